@@ -1,0 +1,196 @@
+#include "serialport.h"
+
+#include "termios2.h"
+
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <fcntl.h>
+#include <poll.h>
+#include <sys/file.h>
+#include <sys/ioctl.h>
+#include <sys/stat.h>
+#include <termios.h>
+#include <unistd.h>
+
+std::string PortsFolder()
+{
+    if (const char* env = std::getenv("QUORVEL_PORTS"); env && *env) return env;
+    const char* home = std::getenv("HOME");
+    return std::string(home ? home : "") + "/.config/quorvel/ports";
+}
+
+std::string PortDevicePath(unsigned port)
+{
+    std::string link = PortsFolder() + "/COM" + std::to_string(port);
+    struct stat st {};
+    if (lstat(link.c_str(), &st) == 0) return link;
+    if (port == 0) return std::string();
+    return "/dev/ttyS" + std::to_string(port - 1);
+}
+
+namespace {
+
+// Modem-line ioctls fail with ENOTTY or EINVAL on pseudo-terminals: no modem lines there.
+bool noModemLines(int err) { return err == ENOTTY || err == EINVAL; }
+
+class PosixSerialPort : public SerialPort {
+public:
+    explicit PosixSerialPort(int fd) : m_fd(fd) {}
+    ~PosixSerialPort() override
+    {
+        if (m_fd >= 0) {
+            flock(m_fd, LOCK_UN);
+            ::close(m_fd);
+        }
+    }
+
+    bool configure(uint32_t baud, uint8_t dataBits, uint8_t parity, uint8_t stopBits) override
+    {
+        if (m_dead) return false;
+        return ApplyLineSettingsTermios2(m_fd, baud, dataBits, parity, stopBits) == 0;
+    }
+
+    bool queueState(QueueState& state) override
+    {
+        if (m_dead) return false;
+        int in = 0, out = 0;
+        if (ioctl(m_fd, FIONREAD, &in) != 0) return fail();
+        if (ioctl(m_fd, TIOCOUTQ, &out) != 0) return fail();
+        state.inQueue = static_cast<uint32_t>(in);
+        state.outQueue = static_cast<uint32_t>(out);
+        state.outputHeld = false; // no hardware output flow control on our lines
+        if (in == 0) checkHangup();
+        return !m_dead;
+    }
+
+    long read(uint8_t* data, size_t max) override
+    {
+        if (m_dead) return -1;
+        if (max == 0) return 0;
+        ssize_t n = ::read(m_fd, data, max);
+        if (n > 0) return n;
+        if (n < 0 && (errno == EAGAIN || errno == EINTR)) return 0;
+        if (n == 0) return 0;
+        m_dead = true;
+        return -1;
+    }
+
+    long write(const uint8_t* data, size_t length) override
+    {
+        if (m_dead) return -1;
+        if (length == 0) return 0;
+        ssize_t n = ::write(m_fd, data, length);
+        if (n >= 0) return n;
+        if (errno == EAGAIN || errno == EINTR) return 0;
+        m_dead = true;
+        return -1;
+    }
+
+    bool purge() override
+    {
+        if (m_dead) return false;
+        if (tcflush(m_fd, TCIOFLUSH) == 0) return true;
+        return fail();
+    }
+
+    bool cts(bool& present) override
+    {
+        if (m_dead) return false;
+        int lines = 0;
+        if (ioctl(m_fd, TIOCMGET, &lines) != 0) {
+            if (noModemLines(errno)) {
+                present = true;
+                return true;
+            }
+            return false;
+        }
+        present = (lines & TIOCM_CTS) != 0;
+        return true;
+    }
+
+    bool setBreak(bool on) override
+    {
+        if (m_dead) return false;
+        if (ioctl(m_fd, on ? TIOCSBRK : TIOCCBRK) != 0) return noModemLines(errno) ? true : fail();
+        return true;
+    }
+
+    void waitReadable(int ms) override { waitFor(POLLIN, ms); }
+    void waitWritable(int ms) override { waitFor(POLLOUT, ms); }
+    int descriptor() const override { return m_fd; }
+
+    void raiseModemLines()
+    {
+        int lines = TIOCM_DTR | TIOCM_RTS;
+        ioctl(m_fd, TIOCMBIS, &lines); // pseudo-terminals have none; nothing to do then
+    }
+
+private:
+    bool fail()
+    {
+        if (errno == EIO || errno == ENXIO || errno == ENODEV || errno == EBADF) m_dead = true;
+        return false;
+    }
+
+    // A vanished line reports POLLHUP/POLLERR with nothing to read.
+    void checkHangup()
+    {
+        pollfd p{m_fd, POLLIN, 0};
+        if (poll(&p, 1, 0) > 0 && (p.revents & (POLLHUP | POLLERR | POLLNVAL)) && !(p.revents & POLLIN))
+            m_dead = true;
+    }
+
+    void waitFor(short events, int ms)
+    {
+        if (m_dead) return;
+        pollfd p{m_fd, events, 0};
+        int r = poll(&p, 1, ms < 0 ? 0 : ms);
+        if (r > 0 && (p.revents & (POLLHUP | POLLERR | POLLNVAL)) && !(p.revents & POLLIN)) m_dead = true;
+    }
+
+    int m_fd;
+    bool m_dead = false;
+};
+
+} // namespace
+
+std::shared_ptr<SerialPort> OpenPosixSerialPort(const std::string& path, OpenResult* result)
+{
+    auto setResult = [&](OpenResult r) {
+        if (result) *result = r;
+    };
+    if (path.empty()) {
+        setResult(OpenResult::Missing);
+        return nullptr;
+    }
+    int fd = ::open(path.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) {
+        setResult(errno == EBUSY ? OpenResult::Busy : OpenResult::Missing);
+        return nullptr;
+    }
+    struct stat st {};
+    if (fstat(fd, &st) != 0 || !S_ISCHR(st.st_mode) || !isatty(fd)) {
+        ::close(fd);
+        setResult(OpenResult::NotSerial);
+        return nullptr;
+    }
+    // Root ignores TIOCEXCL, so an advisory lock keeps two programs off one line as well.
+    if (flock(fd, LOCK_EX | LOCK_NB) != 0) {
+        ::close(fd);
+        setResult(OpenResult::Busy);
+        return nullptr;
+    }
+    ioctl(fd, TIOCEXCL);
+    struct termios tio {};
+    if (tcgetattr(fd, &tio) != 0) {
+        flock(fd, LOCK_UN);
+        ::close(fd);
+        setResult(OpenResult::GetStateFailed);
+        return nullptr;
+    }
+    auto port = std::make_shared<PosixSerialPort>(fd);
+    port->raiseModemLines();
+    setResult(OpenResult::Ok);
+    return port;
+}

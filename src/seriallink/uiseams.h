@@ -1,0 +1,40 @@
+#pragma once
+#include <functional>
+#include <string>
+
+// The few things the serial link and the engines need of the user interface. The
+// program installs Qt implementations; tests install recording fakes. Texts are
+// code page 1252 bytes.
+
+enum class MsgIcon { Exclamation, Error, Information, Question };
+enum class MsgButtons { Ok, OkCancel, YesNo, YesNoCancel };
+enum class MsgResult { Ok, Cancel, Yes, No };
+
+class Prompt {
+public:
+    virtual ~Prompt() = default;
+    virtual MsgResult message(const std::string& text, MsgIcon icon, MsgButtons buttons,
+                              const std::string& caption) = 0;
+};
+
+// Shows a message box with the application's caption "Quorvel" (or another one).
+MsgResult ShowMessage(const std::string& text, MsgIcon icon = MsgIcon::Exclamation,
+                      MsgButtons buttons = MsgButtons::Ok, const std::string& caption = "Quorvel");
+Prompt& prompt();
+void setPrompt(Prompt* p); // nullptr restores the default (stderr, answers Ok/Yes)
+
+// Pane 0 of the main window's status bar.
+class StatusLine {
+public:
+    virtual ~StatusLine() = default;
+    virtual void setText(const std::string& text) = 0;
+    virtual std::string text() const = 0;
+};
+StatusLine& statusLine();
+void setStatusLine(StatusLine* s); // nullptr restores the default (keeps the text in memory)
+void SetStatusText(const std::string& text);
+void ClearStatusText();
+
+// One pass of the window system's event loop; the waits call it once per loop.
+void PumpOneEvent();
+void setEventPump(std::function<void()> pump);

@@ -1,0 +1,119 @@
+#include "fakeport.h"
+
+#include <algorithm>
+
+void FakePort::deliver(const std::vector<uint8_t>& bytes, int64_t delayMs)
+{
+    Arrival a{m_clock.nowMs() + delayMs, bytes};
+    auto pos = std::upper_bound(m_schedule.begin(), m_schedule.end(), a.at,
+                                [](int64_t t, const Arrival& x) { return t < x.at; });
+    m_schedule.insert(pos, std::move(a));
+}
+
+void FakePort::deliver(const std::string& bytes, int64_t delayMs)
+{
+    deliver(std::vector<uint8_t>(bytes.begin(), bytes.end()), delayMs);
+}
+
+std::vector<uint8_t> FakePort::written() const
+{
+    std::vector<uint8_t> all;
+    for (const auto& w : writes) all.insert(all.end(), w.begin(), w.end());
+    return all;
+}
+
+std::string FakePort::writtenText() const
+{
+    auto all = written();
+    return std::string(all.begin(), all.end());
+}
+
+void FakePort::deliverDue()
+{
+    while (!m_schedule.empty() && m_schedule.front().at <= m_clock.nowMs()) {
+        m_rx.insert(m_rx.end(), m_schedule.front().bytes.begin(), m_schedule.front().bytes.end());
+        m_schedule.pop_front();
+    }
+}
+
+bool FakePort::configure(uint32_t b, uint8_t d, uint8_t p, uint8_t s)
+{
+    baud = b;
+    dataBits = d;
+    parity = p;
+    stopBits = s;
+    return true;
+}
+
+bool FakePort::queueState(QueueState& state)
+{
+    ++queueStateCalls;
+    if (failQueueState) return false;
+    if (failQueueStateAfter >= 0 && queueStateCalls > failQueueStateAfter) return false;
+    deliverDue();
+    state.inQueue = static_cast<uint32_t>(m_rx.size());
+    state.outQueue = stuckOutQueue;
+    state.outputHeld = outputHeld;
+    return true;
+}
+
+long FakePort::read(uint8_t* data, size_t max)
+{
+    if (failQueueState) return -1;
+    deliverDue();
+    size_t n = std::min(max, m_rx.size());
+    for (size_t i = 0; i < n; ++i) {
+        data[i] = m_rx.front();
+        m_rx.pop_front();
+    }
+    return static_cast<long>(n);
+}
+
+long FakePort::write(const uint8_t* data, size_t length)
+{
+    if (failWrite) return -1;
+    if (zeroWrites > 0) {
+        --zeroWrites;
+        return 0;
+    }
+    size_t n = length;
+    if (maxWriteChunk > 0) n = std::min<size_t>(n, static_cast<size_t>(maxWriteChunk));
+    std::vector<uint8_t> bytes(data, data + n);
+    writes.push_back(bytes);
+    if (onWrite) onWrite(bytes);
+    return static_cast<long>(n);
+}
+
+bool FakePort::purge()
+{
+    ++purges;
+    if (failPurge) return false;
+    deliverDue();
+    m_rx.clear();
+    return true;
+}
+
+bool FakePort::cts(bool& present)
+{
+    if (modemFails) return false;
+    present = ctsPresent;
+    return true;
+}
+
+bool FakePort::setBreak(bool on)
+{
+    breaks.push_back(on);
+    return true;
+}
+
+void FakePort::waitReadable(int ms)
+{
+    deliverDue();
+    if (!m_rx.empty()) return;
+    int64_t step = ms;
+    if (!m_schedule.empty()) step = std::min<int64_t>(step, std::max<int64_t>(0, m_schedule.front().at - m_clock.nowMs()));
+    m_clock.advance(std::max<int64_t>(step, 1));
+    deliverDue();
+}
+
+void FakePort::waitWritable(int ms) { m_clock.advance(std::max(ms, 1)); }

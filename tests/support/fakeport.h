@@ -1,0 +1,67 @@
+#pragma once
+#include "fakeclock.h"
+#include "serialport.h"
+
+#include <cstdint>
+#include <deque>
+#include <functional>
+#include <string>
+#include <vector>
+
+// A scripted serial line on a FakeClock: records each write call's bytes, delivers reply
+// bytes at scheduled times, injects failures and modem states.
+class FakePort : public SerialPort {
+public:
+    explicit FakePort(FakeClock& clock) : m_clock(clock) {}
+
+    // Bytes that become readable delayMs after now (after the previous scheduled chunk
+    // when queued with after()).
+    void deliver(const std::vector<uint8_t>& bytes, int64_t delayMs = 0);
+    void deliver(const std::string& bytes, int64_t delayMs = 0);
+    // Called with each write call's bytes; may schedule replies.
+    std::function<void(const std::vector<uint8_t>&)> onWrite;
+
+    // Failure switches.
+    bool failQueueState = false;   // the line's state cannot be read (vanished port)
+    int failQueueStateAfter = -1;  // ... from the n-th call on
+    bool failWrite = false;        // every write fails
+    long maxWriteChunk = 0;        // > 0: each write call takes at most this many bytes
+    int zeroWrites = 0;            // the next n write calls take nothing
+    uint32_t stuckOutQueue = 0;    // output queue never empties
+    bool outputHeld = false;
+    bool ctsPresent = true;
+    bool modemFails = false;
+    bool failPurge = false;
+
+    // What happened.
+    std::vector<std::vector<uint8_t>> writes; // one entry per write call that took bytes
+    std::vector<uint8_t> written() const;     // all written bytes in order
+    std::string writtenText() const;
+    int purges = 0;
+    int queueStateCalls = 0;
+    std::vector<bool> breaks;
+    size_t pendingInput() const { return m_rx.size(); }
+
+    bool configure(uint32_t baud, uint8_t dataBits, uint8_t parity, uint8_t stopBits) override;
+    bool queueState(QueueState& state) override;
+    long read(uint8_t* data, size_t max) override;
+    long write(const uint8_t* data, size_t length) override;
+    bool purge() override;
+    bool cts(bool& present) override;
+    bool setBreak(bool on) override;
+    void waitReadable(int ms) override;
+    void waitWritable(int ms) override;
+
+    uint32_t baud = 0;
+    uint8_t dataBits = 0, parity = 0, stopBits = 0;
+
+private:
+    void deliverDue();
+    struct Arrival {
+        int64_t at;
+        std::vector<uint8_t> bytes;
+    };
+    FakeClock& m_clock;
+    std::deque<Arrival> m_schedule;
+    std::deque<uint8_t> m_rx;
+};
