@@ -1,0 +1,7 @@
+#include "toolhooks.h"
+
+ToolHooks& toolHooks()
+{
+    static ToolHooks hooks;
+    return hooks;
+}
