@@ -19,6 +19,8 @@ struct BusCase {
     unsigned address;
 };
 
+void PrintTo(const BusCase& c, std::ostream* os) { *os << c.name; }
+
 class FramingOnLines : public ::testing::TestWithParam<BusCase> {
 protected:
     void SetUp() override

@@ -18,6 +18,8 @@ struct ReadCase {
     std::vector<uint8_t> bufferStart; // expected first bytes of the buffer
 };
 
+void PrintTo(const ReadCase& c, std::ostream* os) { *os << c.name; }
+
 std::vector<uint8_t> b(std::initializer_list<int> v)
 {
     std::vector<uint8_t> out;
