@@ -24,6 +24,7 @@ uint32_t g_StatusCode = 0;
 char g_StatusText[256] = {};
 
 std::string g_ProgramName;
+std::string g_LastSaveDir;
 int g_VariantActive = 0;
 
 void ResetSharedState()
@@ -46,4 +47,5 @@ void ResetSharedState()
     g_StopRequest = 0;
     g_StatusCode = 0;
     std::memset(g_StatusText, 0, sizeof g_StatusText);
+    g_LastSaveDir.clear();
 }

@@ -38,6 +38,9 @@ extern uint32_t g_StatusCode;
 extern char g_StatusText[256];
 
 extern std::string g_ProgramName;
+// Directory of the last parameter sheet saved, without a trailing separator; empty: none
+// yet. The settings file keeps it as "StoragePath".
+extern std::string g_LastSaveDir;
 extern int g_VariantActive;
 
 // Restores every value above to its start-up default (tests use it between cases).

@@ -60,8 +60,7 @@ public:
         state.inQueue = static_cast<uint32_t>(in);
         state.outQueue = static_cast<uint32_t>(out);
         state.outputHeld = false; // no hardware output flow control on our lines
-        if (in == 0) checkHangup();
-        return !m_dead;
+        return true;
     }
 
     long read(uint8_t* data, size_t max) override
@@ -131,14 +130,6 @@ private:
     {
         if (errno == EIO || errno == ENXIO || errno == ENODEV || errno == EBADF) m_dead = true;
         return false;
-    }
-
-    // A vanished line reports POLLHUP/POLLERR with nothing to read.
-    void checkHangup()
-    {
-        pollfd p{m_fd, POLLIN, 0};
-        if (poll(&p, 1, 0) > 0 && (p.revents & (POLLHUP | POLLERR | POLLNVAL)) && !(p.revents & POLLIN))
-            m_dead = true;
     }
 
     void waitFor(short events, int ms)

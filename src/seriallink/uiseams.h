@@ -7,8 +7,8 @@
 // code page 1252 bytes.
 
 enum class MsgIcon { Exclamation, Error, Information, Question };
-enum class MsgButtons { Ok, OkCancel, YesNo, YesNoCancel };
-enum class MsgResult { Ok, Cancel, Yes, No };
+enum class MsgButtons { Ok, OkCancel, YesNo, YesNoCancel, RetryCancel };
+enum class MsgResult { Ok, Cancel, Yes, No, Retry };
 
 class Prompt {
 public:

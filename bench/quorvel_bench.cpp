@@ -1,0 +1,197 @@
+// Figures of the serial link against a simulated board on a pseudo-terminal:
+//   wait_cpu_percent   processor time per wall time while ReadReply waits on a silent board
+//   reply_latency_us   median time from the board's last reply byte to ReadReply's return
+//   read_512_bytes_us  median time ReadReply takes for 512 bytes that are already queued
+#include "framing.h"
+#include "seriallink.h"
+#include "simboard.h"
+
+#include <algorithm>
+#include <fcntl.h>
+#include <filesystem>
+#include <termios.h>
+#include <unistd.h>
+#include <atomic>
+#include <chrono>
+#include <cstdio>
+#include <ctime>
+#include <thread>
+#include <vector>
+
+namespace {
+
+using SteadyClock = std::chrono::steady_clock;
+
+constexpr unsigned kPort = 9;
+constexpr unsigned kSilentPort = 10;
+
+int64_t nowUs()
+{
+    using std::chrono::microseconds;
+    return std::chrono::duration_cast<microseconds>(SteadyClock::now().time_since_epoch()).count();
+}
+
+double processCpuSeconds()
+{
+    timespec ts{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &ts);
+    return static_cast<double>(ts.tv_sec) + static_cast<double>(ts.tv_nsec) / 1e9;
+}
+
+double median(std::vector<double> values)
+{
+    if (values.empty()) return 0.0;
+    std::sort(values.begin(), values.end());
+    const size_t mid = values.size() / 2;
+    return values.size() % 2 ? values[mid] : (values[mid - 1] + values[mid]) / 2.0;
+}
+
+bool sendRequest(const ComHandle& h, const char* text)
+{
+    const auto bytes = FrameRequest(text, FRAMING_NUL);
+    const uint32_t length = static_cast<uint32_t>(bytes.size());
+    return WriteCommand(h, bytes.data(), &length);
+}
+
+// A pseudo-terminal with nobody on the other side, so that the process's processor time
+// is the waiting program's alone (a simulated board's thread would add its own).
+class SilentLine {
+public:
+    bool start(const std::string& folder, unsigned port)
+    {
+        m_master = posix_openpt(O_RDWR | O_NOCTTY);
+        if (m_master < 0 || grantpt(m_master) != 0 || unlockpt(m_master) != 0) return false;
+        char name[128];
+        if (ptsname_r(m_master, name, sizeof name) != 0) return false;
+        // Held open so the program never sees a hang-up.
+        m_slave = ::open(name, O_RDWR | O_NOCTTY);
+        termios tio{};
+        if (m_slave < 0 || tcgetattr(m_slave, &tio) != 0) return false;
+        cfmakeraw(&tio);
+        tcsetattr(m_slave, TCSANOW, &tio);
+        std::error_code ec;
+        std::filesystem::create_symlink(name, folder + "/COM" + std::to_string(port), ec);
+        return !ec;
+    }
+    ~SilentLine()
+    {
+        if (m_slave >= 0) ::close(m_slave);
+        if (m_master >= 0) ::close(m_master);
+    }
+
+private:
+    int m_master = -1;
+    int m_slave = -1;
+};
+
+// ReadReply waiting ~3 s for a reply that never comes.
+bool waitCpuPercent(const std::string& folder, double* percent)
+{
+    SilentLine line;
+    ComHandle h;
+    if (!line.start(folder, kSilentPort) || !OpenComPort(kSilentPort, &h, 9600, 8, 0, 0)) return false;
+    g_ReplyTimeout = 3.0;
+    PurgeComPort(h);
+    if (!sendRequest(h, "FF")) return false;
+    uint32_t count = 0;
+    const double cpu0 = processCpuSeconds();
+    const auto wall0 = SteadyClock::now();
+    const bool ok = ReadReply(h, READ_TO_NUL, g_ReplyBuffer, &count);
+    const double wall = std::chrono::duration<double>(SteadyClock::now() - wall0).count();
+    const double cpu = processCpuSeconds() - cpu0;
+    if (ok || wall < 1.0) return false;
+    *percent = 100.0 * cpu / wall;
+    return true;
+}
+
+// The board notes the time just after writing the last byte of its reply.
+bool replyLatencyUs(const ComHandle& h, SimBoard& board, double* us)
+{
+    std::atomic<int64_t> written{0};
+    board.on("FF", [&](const SimRequest&) -> SimBoard::Reply {
+        board.send(SimBoard::nulReply("FF04.10 - 12.03.2019 Inputmodul"));
+        written = nowUs();
+        return std::nullopt;
+    });
+    g_ReplyTimeout = 2.0;
+    std::vector<double> samples;
+    for (int i = 0; i < 250; ++i) {
+        PurgeComPort(h);
+        written = 0;
+        if (!sendRequest(h, "FF")) return false;
+        uint32_t count = 0;
+        if (!ReadReply(h, READ_TO_NUL, g_ReplyBuffer, &count)) return false;
+        const int64_t returned = nowUs();
+        // The board's thread may not have noted its time yet when the read returns.
+        for (int spin = 0; written == 0 && spin < 1000; ++spin)
+            std::this_thread::sleep_for(std::chrono::microseconds(50));
+        if (written == 0) return false;
+        samples.push_back(static_cast<double>(returned - written));
+    }
+    *us = median(samples);
+    return true;
+}
+
+// 512 bytes already in the input queue, read with READ_COUNT.
+bool read512Us(const ComHandle& h, SimBoard& board, double* us)
+{
+    const std::vector<uint8_t> block(512, 'R');
+    // A request code the board has no other answer for.
+    board.on("F8", [&](const SimRequest&) -> SimBoard::Reply { return block; });
+    g_ReplyTimeout = 2.0;
+    std::vector<double> samples;
+    for (int i = 0; i < 100; ++i) {
+        PurgeComPort(h);
+        if (!sendRequest(h, "F8")) return false;
+        SerialPort::QueueState state;
+        const auto deadline = SteadyClock::now() + std::chrono::seconds(2);
+        while (h->queueState(state) && state.inQueue < block.size() && SteadyClock::now() < deadline)
+            std::this_thread::sleep_for(std::chrono::microseconds(200));
+        if (state.inQueue < block.size()) return false;
+        uint32_t count = static_cast<uint32_t>(block.size());
+        const auto t0 = SteadyClock::now();
+        const bool ok = ReadReply(h, READ_COUNT, g_ReplyBuffer, &count);
+        const auto t1 = SteadyClock::now();
+        if (!ok || count != block.size()) return false;
+        samples.push_back(std::chrono::duration<double, std::micro>(t1 - t0).count());
+    }
+    *us = median(samples);
+    return true;
+}
+
+} // namespace
+
+int main()
+{
+    TempPortsFolder folder;
+    int failures = 0;
+    double value = 0.0;
+    if (waitCpuPercent(folder.path(), &value))
+        std::printf("wait_cpu_percent %.2f %%\n", value);
+    else
+        ++failures, std::fprintf(stderr, "quorvel-bench: wait_cpu_percent not measured\n");
+    std::fflush(stdout);
+
+    SimBoard board;
+    if (!board.start(folder.path(), kPort)) {
+        std::fprintf(stderr, "quorvel-bench: cannot create a pseudo-terminal\n");
+        return 1;
+    }
+    ComHandle h;
+    if (!OpenComPort(kPort, &h, 9600, 8, 0, 0)) {
+        std::fprintf(stderr, "quorvel-bench: cannot open the simulated port\n");
+        return 1;
+    }
+    if (replyLatencyUs(h, board, &value))
+        std::printf("reply_latency_us %.0f us\n", value);
+    else
+        ++failures, std::fprintf(stderr, "quorvel-bench: reply_latency_us not measured\n");
+    std::fflush(stdout);
+    if (read512Us(h, board, &value))
+        std::printf("read_512_bytes_us %.0f us\n", value);
+    else
+        ++failures, std::fprintf(stderr, "quorvel-bench: read_512_bytes_us not measured\n");
+    CloseComPort(h);
+    board.stop();
+    return failures == 0 ? 0 : 1;
+}

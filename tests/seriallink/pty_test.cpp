@@ -1,0 +1,105 @@
+#include "framing.h"
+#include "simboard.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstring>
+#include <optional>
+#include <string>
+
+namespace {
+
+// ReadReply against a simulated board on a real pseudo-terminal: the reply arrives as
+// the kernel delivers it (in pieces, cut short).
+struct PtyCase {
+    const char* name;
+    SimBoard::Fault fault;
+    const char* request;
+    uint8_t mode;
+    uint32_t countIn;
+    bool ok;
+    std::optional<std::string> reply; // the bytes stored (without the zero stored after them)
+    uint32_t count;
+};
+
+void PrintTo(const PtyCase& c, std::ostream* os) { *os << c.name; }
+
+const std::string kRelease = "04.10 - 12.03.2019 Inputmodul";
+std::string nul(const std::string& s) { return s + std::string(1, '\0'); }
+
+class ReplyOnPty : public ::testing::TestWithParam<PtyCase> {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(board.start(folder.path(), 7));
+        board.setReleaseText(kRelease);
+        board.setCounter(0x04030201);
+        board.setChunking(3, 40);
+        ASSERT_TRUE(OpenComPort(7, &handle, 9600, 8, 0, 0));
+        g_ReplyTimeout = 1.0;
+    }
+    void TearDown() override
+    {
+        CloseComPort(handle);
+        ResetSharedState();
+    }
+    // One request and its reply into g_ReplyBuffer.
+    bool exchange(const char* request, uint8_t mode, uint32_t* count)
+    {
+        PurgeComPort(handle);
+        const auto bytes = FrameRequest(request, FRAMING_NUL);
+        const uint32_t length = static_cast<uint32_t>(bytes.size());
+        EXPECT_TRUE(WriteCommand(handle, bytes.data(), &length));
+        return ReadReply(handle, mode, g_ReplyBuffer, count);
+    }
+    TempPortsFolder folder;
+    SimBoard board;
+    ComHandle handle;
+};
+
+TEST_P(ReplyOnPty, ReadsWhatArrives)
+{
+    const PtyCase& c = GetParam();
+    board.setFault(c.fault);
+    std::memset(g_ReplyBuffer, 'S', sizeof g_ReplyBuffer); // stale bytes
+    uint32_t count = c.countIn;
+    const auto t0 = std::chrono::steady_clock::now();
+    const bool ok = exchange(c.request, c.mode, &count);
+    EXPECT_LT(std::chrono::steady_clock::now() - t0, std::chrono::seconds(8)) << "did not hang";
+    EXPECT_EQ(ok, c.ok);
+    EXPECT_EQ(count, c.count);
+    if (c.reply) {
+        EXPECT_EQ(std::string(reinterpret_cast<char*>(g_ReplyBuffer), c.reply->size()), *c.reply);
+    }
+    if (ok && c.mode != READ_TO_NUL) {
+        EXPECT_EQ(g_ReplyBuffer[count], 0);
+    }
+    if (!ok) {
+        EXPECT_EQ(std::string(reinterpret_cast<char*>(g_ReplyBuffer)), "24") << "a failed read has the marker";
+    }
+}
+
+const std::string kCounter = std::string("FA\x01\x02\x03\x04", 6) + std::string(1, '\0');
+
+// The identification under every fault is covered in tests/robustness; these are the
+// other read modes and what a failed read keeps.
+INSTANTIATE_TEST_SUITE_P(
+    Faults, ReplyOnPty,
+    ::testing::Values(
+        PtyCase{"counted", SimBoard::Fault::None, "FA", READ_COUNT, 7, true, kCounter, 7},
+        PtyCase{"counted chunked", SimBoard::Fault::Chunked, "FA", READ_COUNT, 7, true, kCounter, 7},
+        PtyCase{"zero-terminated chunked", SimBoard::Fault::Chunked, "F9", READ_TO_NUL, 0, true, nul("F9123456"),
+                9},
+        PtyCase{"refusal read to its line feed", SimBoard::Fault::Refuse, "FC", READ_TO_LF, 0, true,
+                std::string("AE\n"), 3},
+        PtyCase{"truncated keeps its bytes behind the marker", SimBoard::Fault::Truncated, "FF", READ_TO_NUL, 0,
+                false, std::string("24\0", 3) + kRelease.substr(1, 13), 16}),
+    [](const auto& p) {
+        std::string n = p.param.name;
+        for (auto& ch : n)
+            if (!isalnum(static_cast<unsigned char>(ch))) ch = '_';
+        return n;
+    });
+
+} // namespace
