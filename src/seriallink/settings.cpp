@@ -308,7 +308,12 @@ bool LoadComSettings(const std::string& path)
     ResetComSettings();
     std::ifstream in(path, std::ios::binary);
     if (!in) return false;
-    const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    std::string bytes;
+    try {
+        bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    } catch (const std::ios_base::failure&) {
+        return false; // a folder or a device that cannot be read: the defaults stand
+    }
     if (in.bad()) return false;
     ApplyComSettingsText(bytes);
     return true;

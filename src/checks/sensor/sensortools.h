@@ -1,0 +1,4 @@
+#pragma once
+
+// Installs the launchers of Sensor Check and ADC Check into toolHooks().
+void InstallSensorCheckTools();

@@ -1,0 +1,1 @@
+#include "cparcardlabelerv3dlg.h"

@@ -1,0 +1,1 @@
+#include "cparchip8v3dlg.h"

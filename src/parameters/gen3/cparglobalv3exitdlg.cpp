@@ -1,0 +1,1 @@
+#include "cparglobalv3exitdlg.h"

@@ -1,0 +1,134 @@
+#include "parameterio.h"
+
+#include "clock.h"
+#include "framing.h"
+#include "parametercodecs.h"
+#include "uiseams.h"
+
+#include <cstdio>
+
+std::vector<uint8_t> EditorRequest(const char* code, const char* sharedSuffix) {
+    std::string text = code;
+    if (g_BusMode) text += sharedSuffix;
+    return InlineRequest(text);
+}
+
+namespace {
+
+bool writeRequest(const std::vector<uint8_t>& request) {
+    const uint32_t length = static_cast<uint32_t>(request.size());
+    return WriteCommand(g_ComHandle, request.data(), &length);
+}
+
+} // namespace
+
+bool ReadNibbleBlock(const ComHandle& handle, uint8_t* buffer, size_t capacity, uint32_t* plainLength) {
+    if (plainLength) *plainLength = 0;
+    if (!buffer || capacity < 4) return false;
+    uint32_t count = 3;
+    if (!ReadReply(handle, READ_COUNT, buffer, capacity, &count)) return false;
+    uint32_t n = 3;
+    if (buffer[2] != 0) {
+        for (;;) {
+            // ReadReply keeps one byte behind the data for its zero.
+            if (n + 5 + 1 > capacity) return false;
+            count = 5;
+            if (!ReadReply(handle, READ_COUNT, buffer + n, capacity - n, &count)) return false;
+            n += 5;
+            if (buffer[n - 1] == 0) break;
+        }
+    }
+    const uint32_t plain = FoldNibbleRecords(buffer, n);
+    if (plainLength) *plainLength = plain;
+    return true;
+}
+
+ReadOutcome ReadParameterPage(Page page) {
+    const char* code = page == Page::Integer ? "FC" : "FB";
+    g_ReplyLength = 0;
+    if (!writeRequest(EditorRequest(code, "1"))) return ReadOutcome::WriteFailed;
+    bool ok = false;
+    if (g_BusMode) {
+        ok = ReadNibbleBlock(g_ComHandle, g_ReplyBuffer, sizeof g_ReplyBuffer, &g_ReplyLength);
+    } else {
+        ok = ReadReply(g_ComHandle, READ_PARAM_BLOCK, g_ReplyBuffer, &g_ReplyLength);
+    }
+    return ok ? ReadOutcome::Ok : ReadOutcome::NoReply;
+}
+
+ReadOutcome ReadSerialNumber(uint32_t* serial) {
+    if (!writeRequest(EditorRequest("F9"))) return ReadOutcome::WriteFailed;
+    g_ReplyLength = 0;
+    if (!ReadReply(g_ComHandle, READ_TO_NUL, g_ReplyBuffer, &g_ReplyLength) || g_ReplyLength < 3)
+        return ReadOutcome::NoReply;
+    const auto number = LeadingDecimal(g_ReplyBuffer + 2, g_ReplyLength - 3);
+    if (serial) *serial = number ? static_cast<uint32_t>(*number) : 0;
+    return ReadOutcome::Ok;
+}
+
+ReadOutcome ReadGlobalCounter(uint32_t* counter) {
+    if (!writeRequest(EditorRequest("FA", "1"))) return ReadOutcome::WriteFailed;
+    uint32_t count = g_BusMode ? 11 : 7;
+    if (!ReadReply(g_ComHandle, READ_COUNT, g_ReplyBuffer, &count)) {
+        g_ReplyLength = count;
+        return ReadOutcome::NoReply;
+    }
+    if (g_BusMode) FoldCounterReply(g_ReplyBuffer);
+    g_ReplyLength = 7;
+    if (ReplyPrefixError(g_ReplyBuffer, g_ReplyLength)) {
+        uint32_t rest = 0;
+        ReadReply(g_ComHandle, READ_TO_LF, g_ReplyBuffer, &rest);
+        if (counter) *counter = 0;
+        return ReadOutcome::Ok;
+    }
+    if (counter) *counter = CounterFromReply(g_ReplyBuffer);
+    return ReadOutcome::Ok;
+}
+
+ReadOutcome ReadEditorRelease(std::string* releaseText) {
+    if (!writeRequest(EditorRequest("FF"))) return ReadOutcome::WriteFailed;
+    g_ReplyLength = 0;
+    if (!ReadReply(g_ComHandle, READ_TO_NUL, g_ReplyBuffer, &g_ReplyLength) || g_ReplyLength == 0)
+        return ReadOutcome::NoReply;
+    if (releaseText) *releaseText = ReleaseTextFromReply(g_ReplyBuffer, g_ReplyLength);
+    return ReadOutcome::Ok;
+}
+
+ReadOutcome ScanAdcReading(int channel, uint32_t* value) {
+    char request[8];
+    std::snprintf(request, sizeof request, "F0%d", channel % 10);
+    // Exactly four bytes with the zero byte; the measurement request is never addressed.
+    if (!WritePlain(g_ComHandle, request, 4)) {
+        ShowMessage("Cannot write to COM", MsgIcon::Exclamation);
+        return ReadOutcome::WriteFailed;
+    }
+    g_ReplyLength = 0;
+    if (!ReadReply(g_ComHandle, READ_TO_LF, g_ReplyBuffer, &g_ReplyLength)) return ReadOutcome::NoReply;
+    if (g_ReplyLength <= 4 || !EchoReply(g_ReplyBuffer, g_ReplyLength, std::string_view(request, 3)))
+        return ReadOutcome::NoReply;
+    const auto number = LeadingDecimal(g_ReplyBuffer + 3, g_ReplyLength - 3);
+    if (!number) return ReadOutcome::NoReply;
+    if (value) *value = static_cast<uint32_t>(*number);
+    return ReadOutcome::Ok;
+}
+
+bool WaitOutputDrained(const ComHandle& handle) {
+    if (!handle) return false;
+    const int64_t start = appClock().nowMs();
+    for (;;) {
+        SerialPort::QueueState state;
+        if (!handle->queueState(state)) return false;
+        if (state.outQueue == 0) return true;
+        if (appClock().nowMs() - start > static_cast<int64_t>(g_ReplyTimeout * 1000.0)) return false;
+        DelayMs(1);
+    }
+}
+
+bool SendRegisterCommand(const std::vector<uint8_t>& command) {
+    bool ok = WriteSeparatePrefix(g_ComHandle);
+    if (ok) ok = WritePlain(g_ComHandle, command.data(), static_cast<uint32_t>(command.size()));
+    // The next request's purge would throw away whatever is still queued.
+    if (ok) ok = WaitOutputDrained(g_ComHandle);
+    if (!ok) ShowMessage("Cannot write to COM", MsgIcon::Exclamation);
+    return ok;
+}

@@ -1,0 +1,41 @@
+#pragma once
+#include "editordescription.h"
+#include "seriallink.h"
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+// The exchanges of a generation-3 editor with its board on g_ComHandle. Replies land in
+// g_ReplyBuffer and g_ReplyLength; only complete replies are used.
+
+enum class ReadOutcome { Ok, WriteFailed, NoReply };
+
+// The bytes of a read request: "F9", or on a shared line the address prefix in front
+// ("AD3F9"), with `sharedSuffix` appended on a shared line ("AD3FC1"), and the zero byte.
+std::vector<uint8_t> EditorRequest(const char* code, const char* sharedSuffix = "");
+
+// Reads a shared-line block (two header bytes, 5-byte nibble groups up to the closing id)
+// into buffer and folds it to the plain form. Stops at a short or failed group and when
+// the buffer cannot take another group; true only for a block that closed.
+bool ReadNibbleBlock(const ComHandle& handle, uint8_t* buffer, size_t capacity, uint32_t* plainLength);
+
+// Asks for one page ("FC"/"FB"; "FC1"/"FB1" with the prefix on a shared line) and reads
+// it into g_ReplyBuffer; g_ReplyLength is the plain block's length. Ok only for a block
+// that closed.
+ReadOutcome ReadParameterPage(Page page);
+
+ReadOutcome ReadSerialNumber(uint32_t* serial);
+// "AE" instead of a counter gives 0 (the rest of the refusal is read up to its line feed).
+ReadOutcome ReadGlobalCounter(uint32_t* counter);
+ReadOutcome ReadEditorRelease(std::string* releaseText);
+// "F0<channel>" without any prefix; the reading must echo the request and end in a line feed.
+ReadOutcome ScanAdcReading(int channel, uint32_t* value);
+
+// A register write or other request without a reply: on a shared line the 3-byte address
+// prefix as a write of its own, then the command in one plain write, which must have left
+// the output queue before the call returns (a purge would discard it). "Cannot write to
+// COM" when a write fails or the queue does not empty within the reply time-out.
+// Waits (without taking window messages) until the output queue is empty.
+bool WaitOutputDrained(const ComHandle& handle);
+bool SendRegisterCommand(const std::vector<uint8_t>& command);

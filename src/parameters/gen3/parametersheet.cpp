@@ -1,0 +1,176 @@
+#include "parametersheet.h"
+
+#include "cp1252.h"
+#include "globals.h"
+#include "moduletypes.h"
+#include "uiseams.h"
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+
+namespace fs = std::filesystem;
+
+const char* const g_BoolText[2] = {"FALSE", "TRUE"};
+
+namespace {
+
+const char* const kRfu = "rfu";
+constexpr size_t kMaxSaveDir = 259;
+
+void addLine(std::string& out, std::string line) {
+    if (line.size() > kMaxSheetLine - 2) line.resize(kMaxSheetLine - 2);
+    out += line;
+    out += "\r\n";
+}
+
+std::string number(const char* fmt, long long v) {
+    char text[32];
+    std::snprintf(text, sizeof text, fmt, v);
+    return text;
+}
+
+// A caption as read back from its control: at most 255 characters.
+std::string label(const ParameterEditorModel& m, int control) {
+    return m.text(control).substr(0, 255);
+}
+
+std::string unsignedText(int64_t v) {
+    return number("%lld", static_cast<long long>(static_cast<uint32_t>(v)));
+}
+
+class CancellingChooser : public FileChooser {
+  public:
+    std::optional<std::string> saveFileName(const SaveFileQuestion&) override { return std::nullopt; }
+};
+CancellingChooser cancellingChooser;
+FileChooser* currentChooser = &cancellingChooser;
+
+} // namespace
+
+FileChooser& fileChooser() {
+    return *currentChooser;
+}
+void setFileChooser(FileChooser* chooser) {
+    currentChooser = chooser ? chooser : &cancellingChooser;
+}
+
+std::string ParameterSheetText(const ParameterEditorModel& m) {
+    const auto& d = m.description();
+    std::string out;
+    addLine(out, std::string("=== Tavo ") + ModuleName(g_ModuleType) + " ===]");
+    addLine(out, "Serial-No. = " + unsignedText(m.serialNumber()));
+    addLine(out, "Release = " + m.releaseText());
+    if (m.counter() > 0) addLine(out, "Counter = " + number("%lld", m.counter()));
+    for (const auto& section : d.sheet) {
+        addLine(out, section.heading);
+        for (const auto& row : section.rows) {
+            switch (row.kind) {
+            case RowKind::Value:
+            case RowKind::Speed: {
+                const std::string caption = label(m, row.caption);
+                if (caption == kRfu) break;
+                addLine(out, caption + (row.kind == RowKind::Speed ? " (in 100 Hz) = " : " = ") +
+                                 unsignedText(m.value(row.field)));
+                break;
+            }
+            case RowKind::Flag: {
+                const std::string caption = label(m, row.caption);
+                if (caption == kRfu) break;
+                addLine(out, caption + " = " + g_BoolText[m.value(row.field) == 1 ? 1 : 0]);
+                break;
+            }
+            case RowKind::ChoiceValue: {
+                if (label(m, row.caption) == kRfu) break;
+                const auto& radios = d.fields.at(static_cast<size_t>(row.choiceField)).radios;
+                if (radios.empty()) break;
+                // A choice outside the first n-1 buttons reads as the last one.
+                const int64_t choice = m.value(row.choiceField);
+                const size_t last = radios.size() - 1;
+                const size_t index =
+                    choice >= 0 && static_cast<size_t>(choice) < last ? static_cast<size_t>(choice) : last;
+                // A group without a choice names no sensor it was never set to.
+                const std::string chosen = choice < 0 ? std::string("no selection") : label(m, radios[index]);
+                addLine(out, row.prefix + chosen + " = " + unsignedText(m.value(row.field)));
+                break;
+            }
+            case RowKind::ChoiceLine: {
+                if (row.texts.empty()) break;
+                const int64_t choice = m.value(row.choiceField);
+                const size_t index = choice >= 0 && static_cast<size_t>(choice) < row.texts.size()
+                                         ? static_cast<size_t>(choice)
+                                         : 0;
+                addLine(out, row.texts[index]);
+                break;
+            }
+            }
+        }
+    }
+    return out;
+}
+
+std::string DefaultSheetName(const ParameterEditorModel& m) {
+    std::string mark;
+    for (const auto& rule : m.description().sheetMarks)
+        if (m.releaseText().find(rule.key) != std::string::npos) {
+            mark = rule.mark;
+            break;
+        }
+    return std::string(ModuleName(g_ModuleType)) + mark + " " + unsignedText(m.serialNumber());
+}
+
+std::string SnapshotFileName(const ParameterEditorModel& m) {
+    return std::string(ModuleName(g_ModuleType)) + " " + unsignedText(m.serialNumber()) + ".bmp";
+}
+
+bool WriteFileReplacing(const std::string& path, const std::string& bytes) {
+    const fs::path target(path);
+    const fs::path temp = target.parent_path() / (target.filename().string() + ".tmp~");
+    {
+        std::ofstream out(temp, std::ios::binary | std::ios::trunc);
+        if (!out) return false;
+        out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+        out.flush();
+        if (!out) {
+            out.close();
+            std::error_code ec;
+            fs::remove(temp, ec);
+            return false;
+        }
+    }
+    std::error_code ec;
+    fs::rename(temp, target, ec);
+    if (ec) {
+        fs::remove(temp, ec);
+        return false;
+    }
+    return true;
+}
+
+bool SaveParameterFile(const ParameterEditorModel& m) {
+    SaveFileQuestion q;
+    q.title = "Select a directory";
+    q.filterName = "ASCII-File (*.TXT)";
+    q.pattern = "*.TXT";
+    q.defaultSuffix = "TXT";
+    q.defaultName = DefaultSheetName(m);
+    if (!g_LastSaveDir.empty()) {
+        q.initialDir = g_LastSaveDir;
+    } else {
+        std::error_code ec;
+        q.initialDir = fs::current_path(ec).string();
+    }
+    const auto chosen = fileChooser().saveFileName(q);
+    if (!chosen) return false;
+    // The directory without a trailing separator; the root stays "/" (empty means none).
+    std::string dir = fs::path(*chosen).parent_path().string();
+    while (dir.size() > 1 && dir.back() == '/')
+        dir.pop_back();
+    // A directory too long for the settings file is not remembered rather than cut.
+    if (dir.size() <= kMaxSaveDir) g_LastSaveDir = dir;
+    if (!WriteFileReplacing(*chosen, ParameterSheetText(m))) {
+        ShowMessage("Cannot create File: " + Utf8ToCp1252(*chosen), MsgIcon::Exclamation);
+        return false;
+    }
+    return true;
+}

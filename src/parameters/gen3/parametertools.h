@@ -1,0 +1,9 @@
+#pragma once
+
+// Registers the parameter editors that exist with the editor choice, the window system's
+// save dialog for parameter sheets, and the Setup/Firmware Parameter launcher in
+// toolHooks().parameterEditor.
+void InstallParameterEditorTools();
+
+// Registers each generation-3 editor dialog with the editor choice (part of the above).
+void RegisterGen3ParameterEditors();

@@ -1,0 +1,254 @@
+#include "barcodes.h"
+#include "carddate.h"
+#include "printchooser.h"
+#include "recordingprompt.h"
+#include "testcardprint.h"
+
+#include <QFile>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QTest>
+
+namespace {
+
+// Answers the print dialog with a PDF printer of a given name and page.
+class PdfChooser : public PrintChooser {
+  public:
+    Result choose(QWidget*, ChosenPrinter& chosen) override
+    {
+        ++asked;
+        if (result != Result::Chosen) return result;
+        auto printer = std::make_unique<QPrinter>(QPrinter::HighResolution);
+        printer->setOutputFormat(QPrinter::PdfFormat);
+        printer->setOutputFileName(file);
+        printer->setResolution(300);
+        printer->setPageSize(pageSize);
+        printer->setPageMargins(QMarginsF(marginMm, marginMm, marginMm, marginMm), QPageLayout::Millimeter);
+        chosen.printer = std::move(printer);
+        chosen.name = name;
+        return Result::Chosen;
+    }
+    Result result = Result::Chosen;
+    QString file;
+    QString name = QStringLiteral("Office Laser");
+    QPageSize pageSize{QPageSize::A4};
+    double marginMm = 10;
+    int asked = 0;
+};
+
+struct Word {
+    QString text;
+    double xMm, yMm; // top-left corner on the page
+};
+
+struct PdfText {
+    double widthMm = 0, heightMm = 0;
+    QList<Word> words;
+    QString title;
+};
+
+constexpr double kMmPerPoint = 25.4 / 72.0;
+
+QString tool(const char* name)
+{
+    const QString path = QStandardPaths::findExecutable(QString::fromLatin1(name));
+    if (path.isEmpty()) qWarning("%s is not installed (scripts/install-deps.sh installs it)", name);
+    return path;
+}
+
+// Runs a tool; its standard output, or an empty string after a warning.
+QString run(const QString& program, const QStringList& args, int* exitCode = nullptr)
+{
+    QProcess p;
+    p.start(program, args);
+    if (!p.waitForFinished(60000)) {
+        qWarning("%s did not finish", qPrintable(program));
+        return {};
+    }
+    if (exitCode) *exitCode = p.exitCode();
+    return QString::fromUtf8(p.readAllStandardOutput());
+}
+
+PdfText readPdfText(const QString& pdf, const QString& pdftotext)
+{
+    PdfText out;
+    const QString html = run(pdftotext, {QStringLiteral("-bbox"), pdf, QStringLiteral("-")});
+    static const QRegularExpression page(
+        QString::fromLatin1(R"re(<page width="([\d.]+)" height="([\d.]+)")re"));
+    static const QRegularExpression word(QString::fromLatin1(
+        R"re(<word xMin="([\d.]+)" yMin="([\d.]+)" xMax="[\d.]+" yMax="[\d.]+">([^<]*)</word>)re"));
+    static const QRegularExpression title(QString::fromLatin1(R"re(<title>([^<]*)</title>)re"));
+    if (auto m = page.match(html); m.hasMatch()) {
+        out.widthMm = m.captured(1).toDouble() * kMmPerPoint;
+        out.heightMm = m.captured(2).toDouble() * kMmPerPoint;
+    }
+    if (auto m = title.match(html); m.hasMatch()) out.title = m.captured(1);
+    for (auto it = word.globalMatch(html); it.hasNext();) {
+        auto m = it.next();
+        out.words.append(
+            {m.captured(3), m.captured(1).toDouble() * kMmPerPoint, m.captured(2).toDouble() * kMmPerPoint});
+    }
+    return out;
+}
+
+// The words equal to text.
+QList<Word> find(const PdfText& t, const QString& text)
+{
+    QList<Word> found;
+    for (const Word& w : t.words)
+        if (w.text == text) found.append(w);
+    return found;
+}
+
+bool near(const Word& w, double xMm, double yMm, double toleranceMm = 1.5)
+{
+    return std::abs(w.xMm - xMm) <= toleranceMm && std::abs(w.yMm - yMm) <= toleranceMm;
+}
+
+} // namespace
+
+class TestCardTest : public QObject {
+    Q_OBJECT
+  private slots:
+    void init()
+    {
+        QVERIFY(m_dir.isValid());
+        m_chooser = PdfChooser();
+        m_chooser.file = m_dir.filePath(QStringLiteral("card.pdf"));
+        setPrintChooser(&m_chooser);
+    }
+    void cleanup()
+    {
+        setPrintChooser(nullptr);
+        QFile::remove(m_chooser.file);
+    }
+
+    void printsTheCardTextsAtTheirPlaces()
+    {
+        const QString pdftotext = tool("pdftotext");
+        QVERIFY2(!pdftotext.isEmpty(), "pdftotext is missing");
+        RecordingPrompt prompt;
+        const std::string dayBefore = TodayCardDate();
+        QVERIFY(PrintTestCard(nullptr));
+        const std::string dayAfter = TodayCardDate();
+        QVERIFY(prompt.shown.empty());
+
+        const PdfText t = readPdfText(m_chooser.file, pdftotext);
+        QCOMPARE(t.title, QStringLiteral("Tavo"));
+        QVERIFY2(t.heightMm > t.widthMm, "an office printer prints portrait");
+        const double m = m_chooser.marginMm; // the printable area starts at the margins
+
+        const auto tavo = find(t, QStringLiteral("Tavo"));
+        QCOMPARE(tavo.size(), 1);
+        QVERIFY2(near(tavo[0], m + 5, m + 5),
+                 qPrintable(QStringLiteral("Tavo at %1,%2").arg(tavo[0].xMm).arg(tavo[0].yMm)));
+        QCOMPARE(find(t, QStringLiteral("GmbH")).size(), 1);
+
+        // The date line's first word is the weekday.
+        const QString weekday = QString::fromStdString(dayBefore.substr(0, dayBefore.find(' ')));
+        QList<Word> date = find(t, weekday);
+        if (date.isEmpty()) date = find(t, QString::fromStdString(dayAfter.substr(0, dayAfter.find(' '))));
+        QCOMPARE(date.size(), 1);
+        QVERIFY(near(date[0], m + 5, m + 10));
+
+        const auto ocr = find(t, QStringLiteral("1234567890"));
+        QCOMPARE(ocr.size(), 2); // the barcode and the Data Matrix symbol are no text
+        const bool first = near(ocr[0], m + 5, m + 35) && near(ocr[1], m + 20, m + 18);
+        const bool second = near(ocr[1], m + 5, m + 35) && near(ocr[0], m + 20, m + 18);
+        QVERIFY2(first || second, "the OCR lines at (5 mm, 35 mm) and (20 mm, 18 mm)");
+    }
+
+    void barcodeAndDataMatrixDecodeFromTheRenderedPage()
+    {
+        const QString pdftoppm = tool("pdftoppm"), zbarimg = tool("zbarimg"), dmtxread = tool("dmtxread");
+        QVERIFY2(!pdftoppm.isEmpty() && !zbarimg.isEmpty() && !dmtxread.isEmpty(),
+                 "pdftoppm, zbarimg and dmtxread are needed");
+        RecordingPrompt prompt;
+        QVERIFY(PrintTestCard(nullptr));
+        const QString prefix = m_dir.filePath(QStringLiteral("page"));
+        int rc = -1;
+        run(pdftoppm,
+            {QStringLiteral("-r"), QStringLiteral("300"), QStringLiteral("-png"), m_chooser.file, prefix},
+            &rc);
+        QCOMPARE(rc, 0);
+        const QString png = prefix + QStringLiteral("-1.png");
+        QVERIFY(QFile::exists(png));
+
+        const QString bars = run(zbarimg, {QStringLiteral("--raw"), QStringLiteral("-q"), png}).trimmed();
+        QCOMPARE(bars, QStringLiteral("1234567890"));
+        const QString matrix = run(dmtxread, {QStringLiteral("-N1"), png}).trimmed();
+        QCOMPARE(matrix, QStringLiteral("001001CA0100000001100100100037PJ000001"));
+    }
+
+    void evolisCardPrintersPrintLandscape()
+    {
+        const QString pdftotext = tool("pdftotext");
+        QVERIFY(!pdftotext.isEmpty());
+        RecordingPrompt prompt;
+        m_chooser.name = QStringLiteral("Evolis Primacy");
+        m_chooser.pageSize = QPageSize(QSizeF(54, 85.6), QPageSize::Millimeter);
+        m_chooser.marginMm = 1;
+        QVERIFY(PrintTestCard(nullptr));
+        const PdfText t = readPdfText(m_chooser.file, pdftotext);
+        QVERIFY2(t.widthMm > t.heightMm, "landscape");
+        QCOMPARE(find(t, QStringLiteral("Tavo")).size(), 1);
+        QVERIFY(near(find(t, QStringLiteral("Tavo"))[0], 6, 6));
+    }
+
+    void printerNameRule_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<int>("orientation");
+        QTest::newRow("Evolis") << "Evolis Primacy" << int(QPageLayout::Landscape);
+        QTest::newRow("inside the name") << "Card Evolis 2" << int(QPageLayout::Landscape);
+        QTest::newRow("other case") << "EVOLIS Primacy" << int(QPageLayout::Portrait);
+        QTest::newRow("office") << "Office Laser" << int(QPageLayout::Portrait);
+        QTest::newRow("no name") << "" << int(QPageLayout::Portrait);
+    }
+    void printerNameRule()
+    {
+        QFETCH(QString, name);
+        QFETCH(int, orientation);
+        QCOMPARE(int(OrientationForPrinter(name)), orientation);
+    }
+
+    void cancelPrintsNothingAndSaysNothing()
+    {
+        RecordingPrompt prompt;
+        m_chooser.result = PrintChooser::Result::Cancelled;
+        QVERIFY(!PrintTestCard(nullptr));
+        QCOMPARE(m_chooser.asked, 1);
+        QVERIFY(prompt.shown.empty());
+        QVERIFY(!QFile::exists(m_chooser.file));
+    }
+
+    void printThatCannotStartShowsTheErrorBox_data()
+    {
+        QTest::addColumn<bool>("noPrinter");
+        QTest::newRow("no printer from the dialog") << true;
+        QTest::newRow("the document cannot start") << false;
+    }
+    void printThatCannotStartShowsTheErrorBox()
+    {
+        QFETCH(bool, noPrinter);
+        RecordingPrompt prompt;
+        if (noPrinter)
+            m_chooser.result = PrintChooser::Result::NoPrinter;
+        else
+            m_chooser.file = m_dir.filePath(QStringLiteral("missing-folder/card.pdf"));
+        QVERIFY(!PrintTestCard(nullptr));
+        QCOMPARE(prompt.shown.size(), size_t(1));
+        QCOMPARE(prompt.shown[0].text, std::string("Fehler! Dokument konnte nicht gedruckt werden"));
+        QCOMPARE(prompt.shown[0].caption, std::string("Fehler!"));
+        QVERIFY(prompt.shown[0].icon == MsgIcon::Exclamation);
+    }
+
+  private:
+    QTemporaryDir m_dir;
+    PdfChooser m_chooser;
+};
+
+QTEST_MAIN(TestCardTest)
+#include "app_testcard_test.moc"

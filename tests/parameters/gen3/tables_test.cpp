@@ -1,0 +1,362 @@
+// The key tables, the editor choice tables and the rules every editor description keeps.
+#include "editorchoice.h"
+#include "editordescriptions.h"
+#include "editormodel.h"
+#include "globalv3.h"
+#include "modulekeys.h"
+#include "parametercodecs.h"
+
+#include <gtest/gtest.h>
+
+#include <map>
+#include <set>
+
+namespace {
+
+// --- Rules over every table ---------------------------------------------------------------
+
+// A key that contains an earlier key can never be chosen.
+template <typename Keys> void expectEveryKeyReachable(const Keys& keys, const std::string& table) {
+    for (size_t j = 0; j < keys.size(); ++j)
+        for (size_t i = 0; i < j; ++i)
+            EXPECT_EQ(keys[j].find(keys[i]), std::string::npos)
+                << table << ": \"" << keys[j] << "\" is hidden behind \"" << keys[i] << "\"";
+}
+
+TEST(TableRules, EveryEditorChoiceKeyIsReachable) {
+    for (const auto* rows : {&Gen3EditorChoices(), &EarlierEditorChoices()}) {
+        std::vector<std::string> keys;
+        for (const auto& r : *rows)
+            keys.emplace_back(r.key);
+        expectEveryKeyReachable(keys, "editor choice");
+    }
+}
+
+class DescriptionRules : public testing::TestWithParam<const EditorDescription*> {
+  protected:
+    const EditorDescription& d() const { return *GetParam(); }
+    const ControlDesc* control(int id) const { return FindControl(d(), id); }
+    bool isCaptionOfAField(int id) const {
+        for (const auto& f : d().fields)
+            if (f.caption == id) return true;
+        return false;
+    }
+    std::vector<int> registerFields(const RegisterDesc& r) const {
+        std::vector<int> fields = r.fields;
+        for (const auto* slots : {&r.first, &r.second})
+            for (const auto& s : *slots)
+                fields.push_back(s.field);
+        return fields;
+    }
+};
+
+TEST_P(DescriptionRules, EveryModuleKeyIsReachableAndNamesAModule) {
+    std::vector<std::string> keys;
+    for (const auto& e : d().keys.entries) {
+        EXPECT_FALSE(e.key.empty());
+        EXPECT_LT(e.type, kModuleTypeCount) << e.key;
+        keys.push_back(e.key);
+    }
+    expectEveryKeyReachable(keys, d().className);
+}
+
+TEST_P(DescriptionRules, ControlIdsAreUniqueAndEveryReferencedControlExists) {
+    std::set<int> ids;
+    for (const auto& c : d().controls)
+        if (c.id != 0) {
+            EXPECT_TRUE(ids.insert(c.id).second) << "control " << c.id << " twice";
+        }
+    for (const auto& f : d().fields) {
+        if (f.control != 0) {
+            EXPECT_NE(control(f.control), nullptr) << f.name;
+        }
+        if (f.caption != 0) {
+            EXPECT_NE(control(f.caption), nullptr) << f.name;
+        }
+        if (f.setButton != 0) {
+            EXPECT_NE(control(f.setButton), nullptr) << f.name;
+        }
+        for (int r : f.radios) {
+            ASSERT_NE(control(r), nullptr) << f.name;
+            EXPECT_EQ(control(r)->kind, ControlKind::Radio);
+        }
+    }
+    for (const auto& r : d().registers)
+        for (int b : r.setButtons) {
+            ASSERT_NE(control(b), nullptr) << RegisterName(r.id);
+            EXPECT_EQ(control(b)->kind, ControlKind::Button);
+        }
+    for (const auto& a : d().actions)
+        EXPECT_NE(control(a.control), nullptr);
+    for (int b : {d().getButton, d().saveButton, d().printButton, d().okButton})
+        EXPECT_NE(control(b), nullptr) << b;
+}
+
+TEST_P(DescriptionRules, EveryCaptionOfTheKeyTableCaptionsAnExistingField) {
+    auto check = [&](const CaptionDesc& c, const std::string& key) {
+        EXPECT_TRUE(isCaptionOfAField(c.control)) << key << ": control " << c.control << " captions no field";
+        EXPECT_FALSE(c.text.empty()) << key;
+        EXPECT_NE(c.text, "rfu") << key;
+    };
+    for (const auto& e : d().keys.entries) {
+        std::set<int> captioned;
+        for (const auto& c : e.captions) {
+            check(c, e.key);
+            EXPECT_TRUE(captioned.insert(c.control).second) << e.key << ": control " << c.control << " twice";
+            if (c.subKey) {
+                EXPECT_FALSE(e.subKey.empty()) << e.key;
+            }
+        }
+        for (int id : e.enable)
+            EXPECT_NE(control(id), nullptr) << e.key;
+        for (int id : e.show)
+            EXPECT_NE(FindAction(d(), id), nullptr) << e.key << ": " << id << " is no optional button";
+    }
+    for (const auto& c : d().keys.noKeyCaptions)
+        check(c, "(no key)");
+}
+
+TEST_P(DescriptionRules, EveryFieldIsCarriedByItsRegisterAndExchanged) {
+    std::map<int, int> carriedBy; // field -> register count
+    std::set<std::pair<int, uint8_t>> ids;
+    for (const auto& r : d().registers) {
+        EXPECT_TRUE(ids.insert({static_cast<int>(r.page), r.id}).second) << RegisterName(r.id) << " twice";
+        EXPECT_EQ(r.page == Page::Integer, (r.id & 0xF0) == 0xE0) << RegisterName(r.id);
+        if (r.kind != RegisterKind::SerialNumber) {
+            EXPECT_FALSE(r.setButtons.empty()) << RegisterName(r.id);
+        }
+        for (int f : registerFields(r)) {
+            ASSERT_GE(f, 0);
+            ASSERT_LT(f, static_cast<int>(d().fields.size()));
+            ++carriedBy[f];
+        }
+        // Packed bytes keep bit 7 for the constant 1 and never overlap.
+        for (const auto* slots : {&r.first, &r.second}) {
+            unsigned used = 0;
+            for (const auto& s : *slots) {
+                const unsigned bits = ((1u << s.width) - 1u) << s.shift;
+                EXPECT_EQ(used & bits, 0u) << RegisterName(r.id);
+                EXPECT_EQ(bits & 0x80u, 0u) << RegisterName(r.id);
+                used |= bits;
+            }
+        }
+    }
+    std::multiset<int> exchanged(d().exchangeOrder.begin(), d().exchangeOrder.end());
+    for (size_t i = 0; i < d().fields.size(); ++i) {
+        const int f = static_cast<int>(i);
+        const bool identity = f == d().releaseField || f == d().counterField || f == d().serialField;
+        EXPECT_EQ(exchanged.count(f), 1u) << d().fields[i].name;
+        if (identity) continue;
+        EXPECT_EQ(carriedBy[f], 1) << d().fields[i].name << " is carried by " << carriedBy[f] << " registers";
+        // The Set button enabled with a field writes the register that carries it.
+        if (d().fields[i].setButton != 0) {
+            const int r = FindRegisterBySetButton(d(), d().fields[i].setButton);
+            ASSERT_GE(r, 0) << d().fields[i].name;
+            const auto fields = registerFields(d().registers[static_cast<size_t>(r)]);
+            EXPECT_NE(std::find(fields.begin(), fields.end(), f), fields.end()) << d().fields[i].name;
+        }
+    }
+}
+
+TEST_P(DescriptionRules, SheetRowsNameExistingCaptionsAndFields) {
+    for (const auto& section : d().sheet) {
+        EXPECT_FALSE(section.heading.empty());
+        for (const auto& row : section.rows) {
+            if (row.kind != RowKind::ChoiceLine) {
+                EXPECT_NE(control(row.caption), nullptr);
+            }
+            if (row.kind != RowKind::ChoiceLine) {
+                EXPECT_LT(row.field, static_cast<int>(d().fields.size()));
+            }
+            if (row.kind == RowKind::ChoiceValue || row.kind == RowKind::ChoiceLine) {
+                EXPECT_EQ(d().fields.at(static_cast<size_t>(row.choiceField)).kind, FieldKind::Choice);
+            }
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(AllEditors, DescriptionRules, testing::ValuesIn(Gen3EditorDescriptions()),
+                         [](const testing::TestParamInfo<const EditorDescription*>& p) {
+                             return p.param->className;
+                         });
+
+// --- The input-module editor's key table ------------------------------------------------
+
+constexpr int Par(int n) {
+    return 2 + n;
+}
+
+struct Applied {
+    explicit Applied(const std::string& release) {
+        model.setReleaseText(release);
+        model.applyRfuStep();
+        model.applyKeyTable();
+    }
+    ParameterEditorModel model{GlobalV3Description()};
+};
+
+struct KeyCase {
+    const char* release;
+    ModuleType type;
+    int captionControl; // a control the chosen entry captions
+    const char* caption;
+};
+
+class GlobalV3Keys : public testing::TestWithParam<KeyCase> {};
+
+TEST_P(GlobalV3Keys, FirstKeyInTableOrderDecides) {
+    const auto& c = GetParam();
+    g_ModuleType = 99;
+    Applied a(c.release);
+    EXPECT_EQ(g_ModuleType, c.type);
+    EXPECT_EQ(a.model.text(c.captionControl), c.caption);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Precedence, GlobalV3Keys,
+    testing::Values(
+        KeyCase{"04.1 Card Feeder Multi", 0, 1740, "feeder separation belt"},
+        KeyCase{"04.1 Card Feeder 2 and Card Feeder Multi", 0, 1614, "rfu"},
+        KeyCase{"04.1 Card Feeder", 0, 1614, "tappet stop delay (in ms)"},
+        KeyCase{"04.1 Folder 5 Paper Pre Folder", 25, 1614, "input transport speed (!!! in 50 Hz !!!)"},
+        KeyCase{"04.1 Folder", 25, 1614, "sheet stop delay fold 2 (z-fold)"},
+        KeyCase{"04.1 Sealer Enveloper", 26, 1625, "enable pusher for collecting"},
+        KeyCase{"04.1 Paper Labeler Paperbuffer long", 18, 1614, "paper offset stop Sensor"},
+        KeyCase{"04.1 Affixer-T", 22, 1639, "enable card belt back"},
+        KeyCase{"04.1 Affixer", 22, 1639, "rfu"},
+        KeyCase{"04.1 Sorter Meter", 28, 1635, "enable thickness measurement"},
+        KeyCase{"04.1 Sorter", 28, 1635, "thickness measurement installed"},
+        KeyCase{"04.1 FET", 28, 1614, "slow down delay after transport entrance sensor is light (in ms)"},
+        KeyCase{"04.1 card feeder", kModuleUnknown, 1682, "enable external driver for stepper motor 4 (J60)"},
+        KeyCase{"", kModuleUnknown, 1683, "enable external driver for stepper motor 5 (J61)"}),
+    [](const testing::TestParamInfo<KeyCase>& p) { return "Case" + std::to_string(p.index); });
+
+TEST(GlobalV3KeysDetail, TableKeepsTheDocumentedOrderAndTypes) {
+    const auto& t = GlobalV3KeyTable();
+    ASSERT_EQ(t.entries.size(), 24u);
+    std::vector<std::pair<std::string, int>> got;
+    for (const auto& e : t.entries)
+        got.emplace_back(e.key, e.type);
+    const std::vector<std::pair<std::string, int>> expected{{"Card Feeder Multi", 0},
+                                                            {"Card Feeder", 0},
+                                                            {"Omron", 5},
+                                                            {"Flip-Over", 9},
+                                                            {"Inspection", 31},
+                                                            {"Card Buffer 6x", 10},
+                                                            {"Card Stacker", 14},
+                                                            {"Paper Pre Folder", 25},
+                                                            {"Inputtransport Trav", 17},
+                                                            {"Inputtransport Long", 16},
+                                                            {"Paperbuffer long", 18},
+                                                            {"Paperbuffer 4 traverse", 19},
+                                                            {"Paper Labeler", 20},
+                                                            {"Affixer-T", 22},
+                                                            {"Affixer", 22},
+                                                            {"Folder", 25},
+                                                            {"Inserter", 39},
+                                                            {"Enveloper", 26},
+                                                            {"Envelope Feeder HS", 35},
+                                                            {"Sealer", 27},
+                                                            {"Sorter Meter", 28},
+                                                            {"Sorter", 28},
+                                                            {"Bisco Scale", 45},
+                                                            {"FET", 28}};
+    EXPECT_EQ(got, expected);
+    size_t captions = 0;
+    for (const auto& e : t.entries)
+        captions += e.captions.size();
+    EXPECT_EQ(captions, 444u);
+}
+
+TEST(GlobalV3KeysDetail, SubKeyAddsItsFieldsOnly) {
+    Applied plain("04.1 Card Feeder");
+    EXPECT_EQ(plain.model.text(1623), "rfu");
+    EXPECT_FALSE(plain.model.isEnabled(1646));
+    EXPECT_FALSE(plain.model.isEnabled(1686));
+
+    Applied two("04.1 Card Feeder 2");
+    EXPECT_EQ(two.model.text(1623), "bin transport motor distance afte sensor is covered again (in steps)");
+    for (int id : {1615, 1618, 1645, 1646, 1603, 1616, 1619, 1620, 1621, 1604, 1652, 1686, 1625, 1626, 1628,
+                   1629, 1630, 1632})
+        EXPECT_TRUE(two.model.isEnabled(id)) << id;
+    // Motor 3 shares its Set button with motor 2, which stays "rfu" and disabled.
+    EXPECT_EQ(two.model.text(1741), "rfu");
+    for (int id : {1601, 1602, 1641, 1640, 1642, 1688, 1627, 1631, 1633, 1677})
+        EXPECT_FALSE(two.model.isEnabled(id)) << id;
+
+    Applied folder("04.1 Folder 5");
+    EXPECT_EQ(folder.model.text(1654), "exit motor Ton (if pulsing in ms)");
+    EXPECT_TRUE(folder.model.isEnabled(1609));
+    Applied folderOnly("04.1 Folder");
+    EXPECT_EQ(folderOnly.model.text(1654), "rfu");
+    EXPECT_FALSE(folderOnly.model.isEnabled(1609));
+    EXPECT_EQ(folderOnly.model.text(1614), "sheet stop delay fold 2 (z-fold)");
+}
+
+TEST(GlobalV3KeysDetail, CaptionsKeepTheirBytesAndSharedSetButtonsFollowAnyField) {
+    // The degree sign in code page 1252, and the captions' own spelling.
+    Applied affixer("04.1 Affixer-T");
+    EXPECT_EQ(affixer.model.text(1692), "card turner (in steps) to 180\xB0 position");
+    Applied feeder("04.1 Card Feeder");
+    EXPECT_EQ(feeder.model.text(1625), "Master for previous modul");
+    Applied folder("04.1 Paper Pre Folder");
+    // Only motor 5 of D4 is listed: Set 1687 comes with it, motor 4's edit does not.
+    EXPECT_TRUE(folder.model.isEnabled(1685));
+    EXPECT_TRUE(folder.model.isEnabled(1687));
+    EXPECT_FALSE(folder.model.isEnabled(1684));
+    // Dev 23 alone enables the D2 flag Set, not motor 1's.
+    EXPECT_TRUE(folder.model.isEnabled(1688));
+    EXPECT_FALSE(folder.model.isEnabled(1642));
+    EXPECT_FALSE(folder.model.isEnabled(1640));
+}
+
+TEST(ModuleKeySearch, LooksAtTheFirst255CharactersOnly) {
+    const KeyTable& t = GlobalV3KeyTable();
+    std::string text(250, '.');
+    EXPECT_EQ(FindModuleEntry(t, text + "Omron"), 2);
+    EXPECT_EQ(FindModuleEntry(t, text + "xOmron"), -1);
+    EXPECT_EQ(FindModuleEntry(t, "OMRON omron"), -1);
+}
+
+// --- Editor choice ----------------------------------------------------------------------
+
+TEST(EditorChoice, GenerationThenFirstKey) {
+    using E = ParameterEditorId;
+    struct Row {
+        const char* text;
+        E editor;
+    };
+    for (const Row& r : {
+             Row{"05.00 Outputtransport", E::CParGlobalV3ExitDlg},
+             Row{"05.00 Outputtransport Chipcontact modul", E::CParGlobalV3ExitDlg},
+             Row{"04.00 Chipcontact modul Multichip 9x", E::CParChip2V3Dlg},
+             Row{"04.00 Multichip 9x", E::CParChip8V3Dlg},
+             Row{"03.00 Multichip 9x", E::ParChip8Dlg},
+             Row{"04.00 Multichip", E::CParGlobalV3Dlg},
+             Row{"04.00 Card Labeler", E::CParCardLabelerV3Dlg},
+             Row{"04.00 Sorter Meter", E::CParGlobalV3Dlg},
+             Row{"23 Card Labeler 3", E::CParCardLabelerDlg},
+             Row{"24 Card Labeler 3", E::CParCardLabelerV3Dlg},
+             Row{"23 Card Labeler", E::CParGlobalDlg},
+             Row{"33 Ombrel", E::CParOmbrelDlg},
+             Row{"13 Outputtransport Chipcontact modul", E::CParChip2Dlg},
+             Row{"13 Chipcontact modul Laser", E::CParChip2Dlg},
+             Row{"13 Collector", E::CParGlobalExitDlg},
+             Row{"13 SorvXn-line", E::CParLanvikCCDlg},
+             Row{"13 Sorvxn-line", E::CParLanvikCCDlg},
+             Row{"13 SorvanS", E::CParLanvikCCDlg},
+             Row{"13 Lanvik-line", E::CParLanvikCCDlg},
+             Row{"13 Longitudinaltransport", E::ParLanvikLongDlg},
+             Row{"13 Traversetransport", E::CParGlobalDlg},
+             Row{"13 Sorter Meter", E::CParCardLabelerDlg},
+             Row{"15 outputtransport", E::CParGlobalV3Dlg},
+             Row{"13 outputtransport", E::CParGlobalDlg},
+             Row{"4", E::CParGlobalDlg}, // no second character: an earlier board
+             Row{"", E::CParGlobalDlg},
+             Row{"0\xC5 Outputtransport", E::CParGlobalExitDlg}, // codes from 0x80 count as earlier
+         }) {
+        EXPECT_EQ(SelectParameterEditor(r.text), r.editor) << r.text;
+    }
+}
+
+} // namespace
