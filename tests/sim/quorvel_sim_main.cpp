@@ -1,6 +1,12 @@
 // Runs a simulated controller board on a pseudo-terminal and links it as COMn in the
 // ports folder, so the program finds it like a real port.
-//   quorvel-sim [--port N] [--release TEXT] [--address A] [--fault NAME]
+// The board answers identification, serial number and counter, keeps its parameter
+// registers, echoes driver-line requests and answers the sensor and analogue polls.
+//   quorvel-sim [--port N] [--release TEXT] [--address A] [--fault NAME] [--card IDENTITY]
+#include "carddevice.h"
+#include "motorboard.h"
+#include "parameterboard.h"
+#include "sensorboard.h"
 #include "serialport.h"
 #include "simboard.h"
 
@@ -34,6 +40,7 @@ int main(int argc, char** argv)
     std::string release;
     int address = -1;
     std::string fault;
+    std::string card;
     for (int i = 1; i < argc; ++i) {
         std::string a = argv[i];
         auto next = [&]() -> std::string { return i + 1 < argc ? argv[++i] : std::string(); };
@@ -41,13 +48,20 @@ int main(int argc, char** argv)
         else if (a == "--release") release = next();
         else if (a == "--address") address = std::atoi(next().c_str());
         else if (a == "--fault") fault = next();
+        else if (a == "--card") card = next();
         else {
             std::printf("usage: quorvel-sim [--port N] [--release TEXT] [--address A] "
-                        "[--fault silent|repeat|refuse|truncated|chunked|endless|garbage]\n");
+                        "[--fault silent|repeat|refuse|truncated|chunked|endless|garbage] [--card IDENTITY]\n"
+                        "  --card makes it a card device that answers \"69\" with IDENTITY\n");
             return a == "--help" ? 0 : 2;
         }
     }
     SimBoard board;
+    // Later handlers win: the parameter registers answer the page requests.
+    MotorBoard motor(board);
+    SensorBoardSim sensors(board);
+    ParameterBoard parameters(board);
+    if (!card.empty()) InstallCardDeviceHandlers(board, card);
     if (!release.empty()) board.setReleaseText(release);
     board.setOwnAddress(address);
     board.setFault(faultByName(fault));
