@@ -78,6 +78,15 @@ bool GetCtsState(const ComHandle& handle)
 
 bool SetBreakState(const ComHandle& handle, bool on) { return handle && handle->setBreak(on); }
 
+bool PortVanished(const ComHandle& handle) { return !handle || handle->vanished(); }
+
+void ReportPortFailure(const ComHandle& handle, const std::string& text, MsgIcon icon)
+{
+    // Once a line has vanished, its first report says so; the rest would only repeat it.
+    if (PortVanished(handle) && handle && !handle->claimVanishReport()) return;
+    ShowMessage(text, icon);
+}
+
 bool WriteCommand(const ComHandle& handle, const void* bytes, const uint32_t* length)
 {
     const uint32_t total = length ? *length : 0;
@@ -90,7 +99,7 @@ bool WriteCommand(const ComHandle& handle, const void* bytes, const uint32_t* le
         PumpOneEvent();
         SerialPort::QueueState state;
         if (!handle->queueState(state)) {
-            ShowMessage("device not ready", MsgIcon::Exclamation);
+            if (handle->claimVanishReport()) ShowMessage("device not ready", MsgIcon::Exclamation);
             return false;
         }
         if (started || (state.outQueue == 0 && !state.outputHeld)) {

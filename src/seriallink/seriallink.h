@@ -1,6 +1,7 @@
 #pragma once
 #include "globals.h"
 #include "serialport.h"
+#include "uiseams.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -35,6 +36,9 @@ bool PurgeComPort(const ComHandle& handle);
 // CTS input; true on lines without modem lines (pseudo-terminals).
 bool GetCtsState(const ComHandle& handle);
 bool SetBreakState(const ComHandle& handle, bool on);
+// Whether the line has vanished; its first report is shown, later ones are not.
+bool PortVanished(const ComHandle& handle);
+void ReportPortFailure(const ComHandle& handle, const std::string& text, MsgIcon icon);
 
 // Writes all *length bytes once the output queue is empty; false on a write failure or
 // when the queue does not empty within the reply time-out ("device not ready" when the

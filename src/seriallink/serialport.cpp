@@ -118,6 +118,7 @@ public:
     void waitReadable(int ms) override { waitFor(POLLIN, ms); }
     void waitWritable(int ms) override { waitFor(POLLOUT, ms); }
     int descriptor() const override { return m_fd; }
+    bool vanished() const override { return m_dead; }
 
     void raiseModemLines()
     {

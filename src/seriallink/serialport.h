@@ -38,6 +38,20 @@ public:
     virtual void waitWritable(int ms) = 0;
     // Underlying descriptor, or -1.
     virtual int descriptor() const { return -1; }
+    // Whether the line has vanished (hang-up, pulled adapter).
+    virtual bool vanished() const { return false; }
+
+    // A vanished line is told to the technician once; the requests that fail after it
+    // stay quiet. True the first time only.
+    bool claimVanishReport()
+    {
+        if (m_vanishReported) return false;
+        m_vanishReported = true;
+        return true;
+    }
+
+private:
+    bool m_vanishReported = false;
 };
 
 using ComHandle = std::shared_ptr<SerialPort>;

@@ -51,6 +51,10 @@ public:
     bool setBreak(bool on) override;
     void waitReadable(int ms) override;
     void waitWritable(int ms) override;
+    bool vanished() const override
+    {
+        return failQueueState || (failQueueStateAfter >= 0 && queueStateCalls > failQueueStateAfter);
+    }
 
     uint32_t baud = 0;
     uint8_t dataBits = 0, parity = 0, stopBits = 0;

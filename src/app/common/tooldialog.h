@@ -20,15 +20,21 @@ public:
     // The buttons that talk to the device (disabled while a request runs).
     void addDeviceControl(QWidget* w) { m_deviceControls.append(w); }
 
+    // Polling dialogs: a close asked for during a request is remembered and carried out
+    // as soon as the request ends, instead of being refused.
+    void setCloseWhenIdle(bool on) { m_closeWhenIdle = on; }
+
     void done(int result) override;
 
 protected:
     void closeEvent(QCloseEvent* e) override;
-    // False (after the message) while a request runs.
-    bool mayClose();
+    // False while a request runs: after the message, or with the close remembered.
+    bool mayClose(int result);
 
 private:
     int m_running = 0;
+    bool m_closeWhenIdle = false;
+    int m_pendingClose = -1;
     QList<QPointer<QWidget>> m_deviceControls;
     QList<bool> m_wasEnabled;
 };

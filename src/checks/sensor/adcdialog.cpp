@@ -10,6 +10,8 @@
 #include <QVBoxLayout>
 
 CAdcDlg::CAdcDlg(bool isV3, QWidget* parent) : ToolDialog(parent), m_check(*this, isV3) {
+    // Each tick is a request; a close between ticks should not need luck.
+    setCloseWhenIdle(true);
     setWindowTitle(QStringLiteral("ADC test"));
     m_timer.setSingleShot(true);
     connect(&m_timer, &QTimer::timeout, this, [this] { OnTimer(); });

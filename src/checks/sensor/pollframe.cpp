@@ -28,7 +28,7 @@ bool PollFrame::sendRequest() {
     const auto request = InlineRequest(m_format.code);
     const uint32_t length = static_cast<uint32_t>(request.size());
     if (WriteCommand(g_ComHandle, request.data(), &length)) return true;
-    ShowMessage(formatPort("Cannot send Data to COM-Port COM%d"), MsgIcon::Error);
+    ReportPortFailure(g_ComHandle, formatPort("Cannot send Data to COM-Port COM%d"), MsgIcon::Error);
     return false;
 }
 
@@ -70,7 +70,8 @@ PollFrame::Tick PollFrame::step() {
         // A vanished line would otherwise bring a box every second for as long as the
         // window stays open.
         m_stopped = true;
-        ShowMessage(formatPort("Connection to COM-Port COM%d lost, polling stopped"), MsgIcon::Error);
+        ReportPortFailure(g_ComHandle, formatPort("Connection to COM-Port COM%d lost, polling stopped"),
+                          MsgIcon::Error);
         return Tick::PortLost;
     }
     // Take only what has arrived, and never more than the buffer has room for (the read

@@ -61,7 +61,7 @@ void SensorCheck::start() {
         char text[64];
         std::snprintf(text, sizeof text, "Cannot send Data to COM-Port COM%d",
                       static_cast<int>(g_CurrentPort));
-        ShowMessage(text, MsgIcon::Error);
+        ReportPortFailure(g_ComHandle, text, MsgIcon::Error);
         pollFirst = false;
     }
 

@@ -31,6 +31,8 @@ int CSensorDlg::LampControlId(int position) {
 }
 
 CSensorDlg::CSensorDlg(QWidget* parent) : ToolDialog(parent), m_check(*this) {
+    // Each tick is a request; a close between ticks should not need luck.
+    setCloseWhenIdle(true);
     setWindowTitle(QStringLiteral("Sensor Check"));
     m_timer.setSingleShot(true);
     connect(&m_timer, &QTimer::timeout, this, [this] { OnTimer(); });

@@ -24,7 +24,8 @@ bool writeRequest(const std::vector<uint8_t>& request) {
 
 bool ReadNibbleBlock(const ComHandle& handle, uint8_t* buffer, size_t capacity, uint32_t* plainLength) {
     if (plainLength) *plainLength = 0;
-    if (!buffer || capacity < 4) return false;
+    // The fold of even an empty block writes up to byte 4.
+    if (!buffer || capacity < 5) return false;
     uint32_t count = 3;
     if (!ReadReply(handle, READ_COUNT, buffer, capacity, &count)) return false;
     uint32_t n = 3;
@@ -81,6 +82,8 @@ ReadOutcome ReadGlobalCounter(uint32_t* counter) {
         if (counter) *counter = 0;
         return ReadOutcome::Ok;
     }
+    // Only a reply that echoes the request is a counter; noise is not.
+    if (!EchoReply(g_ReplyBuffer, g_ReplyLength, "FA")) return ReadOutcome::NoReply;
     if (counter) *counter = CounterFromReply(g_ReplyBuffer);
     return ReadOutcome::Ok;
 }

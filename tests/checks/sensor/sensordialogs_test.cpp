@@ -198,6 +198,43 @@ class SensorDialogs : public QObject {
         QVERIFY(WaitUntil([&] { return !dialog.isVisible(); }));
     }
 
+    // A close that comes while a tick runs (here: while the tick reports an error code) is
+    // neither refused nor carried out under the tick: the dialog closes once it ends.
+    void closeDuringATickHappensWhenTheTickEnds() {
+        SimulatedLine line;
+        SensorBoardSim sim(line.board);
+        line.board.setReleaseText(kInput3);
+        sim.setStates(std::string(32, '0'));
+        QVERIFY(line.openMainPort());
+        using D = SensorBoardSim::Delivery;
+        sim.script({{D::ErrorCode, "", std::string("12") + '\0', 3, 0}});
+
+        CSensorDlg dialog;
+        struct ClosingPrompt : RecordingPrompt {
+            CSensorDlg* dialog = nullptr;
+            bool runningWhenAsked = false;
+            MsgResult message(const std::string& text, MsgIcon icon, MsgButtons buttons,
+                              const std::string& caption) override {
+                if (text.rfind("Attention", 0) == 0) {
+                    runningWhenAsked = dialog->requestRunning();
+                    dialog->reject();
+                    if (dialog->isVisible()) stillOpenAfterClose = true;
+                }
+                return RecordingPrompt::message(text, icon, buttons, caption);
+            }
+            bool stillOpenAfterClose = false;
+        } prompt;
+        prompt.dialog = &dialog;
+        dialog.setPollPeriodMs(10);
+        dialog.OnInitDialog();
+        dialog.show();
+        QVERIFY(WaitUntil([&] { return !dialog.isVisible(); }, 10000));
+        QVERIFY(prompt.runningWhenAsked);
+        QVERIFY(prompt.stillOpenAfterClose);
+        for (const auto& text : prompt.texts()) QVERIFY(text != "Wait until function is finished");
+        QVERIFY(dialog.check().frame().stopped());
+    }
+
     void vanishedPortStopsThePollWithOneMessage() {
         SimulatedLine line;
         SensorBoardSim sim(line.board);

@@ -1,0 +1,79 @@
+// The parameter editors' exchanges over arbitrary replies: blocks on a plain and a shared
+// line (nibble groups), the serial number, the global counter (with refusals), the
+// release text and the analogue reading. Nothing is stored beyond its buffer, only a
+// closed block counts, and no exchange waits past the time-out after the last byte.
+#include "fakeport.h"
+#include "fuzzrun.h"
+#include "fuzztarget.h"
+#include "parameterio.h"
+
+#include <cstring>
+#include <memory>
+
+QUORVEL_FUZZ_TARGET(parameterio)
+{
+    FuzzRun run;
+    FuzzInput in(data, size);
+    const uint8_t op = in.byte();
+    g_BusMode = (op & 0x10) != 0;
+    g_BusAddress = in.byte() % 10;
+    const size_t capacity = 4 + in.word() % 600;
+
+    auto port = std::make_shared<FakePort>(run.clock.clock);
+    g_ComHandle = port;
+    int64_t lastArrival = 0;
+    while (!in.empty()) {
+        lastArrival += 8 * int64_t{in.byte()};
+        port->deliver(in.bytes(in.byte()), lastArrival);
+    }
+    const int64_t start = run.clock.clock.nowMs();
+
+    switch ((op & 0x0F) % 7) {
+    case 0: {
+        std::unique_ptr<uint8_t[]> buffer(new uint8_t[capacity]);
+        uint32_t plain = 99;
+        if (ReadNibbleBlock(port, buffer.get(), capacity, &plain)) {
+            FUZZ_CHECK(plain >= 3 && plain % 3 == 0 && plain <= capacity);
+            FUZZ_CHECK(buffer[plain - 1] == 0);
+        } else {
+            FUZZ_CHECK(plain == 0);
+        }
+        break;
+    }
+    case 1:
+    case 2:
+        if (ReadParameterPage((op & 0x0F) % 7 == 1 ? Page::Integer : Page::FlagSpeed) == ReadOutcome::Ok) {
+            FUZZ_CHECK(g_ReplyLength >= 3 && g_ReplyLength % 3 == 0 && g_ReplyLength < kReplyBufferSize);
+            FUZZ_CHECK(g_ReplyBuffer[g_ReplyLength - 1] == 0);
+        }
+        break;
+    case 3: {
+        uint32_t serial = 7;
+        if (ReadSerialNumber(&serial) != ReadOutcome::Ok) FUZZ_CHECK(serial == 7);
+        break;
+    }
+    case 4: {
+        uint32_t counter = 7;
+        if (ReadGlobalCounter(&counter) != ReadOutcome::Ok) FUZZ_CHECK(counter == 7);
+        break;
+    }
+    case 5: {
+        std::string release = "untouched";
+        if (ReadEditorRelease(&release) == ReadOutcome::Ok)
+            FUZZ_CHECK(release.size() <= 255 && release.find('\0') == std::string::npos);
+        else
+            FUZZ_CHECK(release == "untouched");
+        break;
+    }
+    case 6: {
+        uint32_t value = 7;
+        const ReadOutcome outcome = ScanAdcReading(op >> 5, &value);
+        if (outcome == ReadOutcome::Ok) FUZZ_CHECK(g_ReplyLength > 4 && g_ReplyBuffer[g_ReplyLength - 1] == '\n');
+        else FUZZ_CHECK(value == 7);
+        break;
+    }
+    }
+    FUZZ_CHECK(g_ReplyLength <= kReplyBufferSize);
+    FUZZ_CHECK(run.prompt.shown.size() <= 1);
+    FUZZ_CHECK(run.clock.clock.nowMs() - start <= lastArrival + 2 * 1000 + 100);
+}

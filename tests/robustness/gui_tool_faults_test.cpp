@@ -1,0 +1,222 @@
+// The tools as the technician starts them, from the main window's menu, against a board
+// that misbehaves: while the main window identifies it, or once its tool runs. Whatever
+// the fault, the command ends without hanging, the tool's window closes when asked, the
+// port is closed and the busy flag cleared, and the next command works.
+#include "guitest.h"
+#include "mainframe.h"
+#include "motortools.h"
+#ifdef QUORVEL_HAVE_GEN3_UI
+#include "parametertools.h"
+#endif
+#include "qtseams.h"
+#include "sensortools.h"
+#include "toolhooks.h"
+
+#include <QAction>
+#include <QFile>
+#include <QApplication>
+#include <QPointer>
+#include <QDateTime>
+#include <QDir>
+#include <QTemporaryDir>
+#include <QElapsedTimer>
+#include <QPushButton>
+#include <QTest>
+#include <QTimer>
+
+#include <atomic>
+
+namespace {
+
+using Fault = SimBoard::Fault;
+
+enum Command {
+    SensorCheck = 32771,
+    MotorCheck = 32772,
+    AdcCheck = 32844,
+    SerialNumber = 32778,
+    Release = 32779,
+    GlobalCounter = 32814,
+    Reset = 32810,
+    FirmwareParameter = 32829,
+    PortSetup = 32773,
+};
+
+// When the board starts to misbehave.
+enum Phase {
+    FromTheStart,    // already while the main window identifies it
+    AfterIdentifying // only once its tool runs
+};
+
+const char* const kRelease = "04.10 - 12.03.2019 Inputmodul Simulated";
+
+// Closes a tool window after it has run a while; asks again while it refuses (a request
+// is still running).
+void closeWhenShown(QWidget* w, int* closed, int clickButton)
+{
+    QTimer::singleShot(300, w, [w, clickButton] {
+        if (clickButton == 0) return;
+        auto* b = w->findChild<QPushButton*>(QStringLiteral("id%1").arg(clickButton));
+        if (b && b->isEnabled()) b->click();
+    });
+    auto* timer = new QTimer(w);
+    timer->setInterval(250);
+    QObject::connect(timer, &QTimer::timeout, w, [w, closed, timer, started = QDateTime::currentMSecsSinceEpoch()] {
+        // A window under another (the port set-up under its device list) waits for it.
+        if (QDateTime::currentMSecsSinceEpoch() - started < 1500 || QApplication::activeModalWidget() != w) return;
+        w->close();
+        if (!w->isVisible()) {
+            ++*closed;
+            timer->stop();
+        }
+    });
+    timer->start();
+}
+
+} // namespace
+
+Q_DECLARE_METATYPE(Fault)
+
+class GuiToolFaults : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase()
+    {
+        // The main window reads and writes COM.CFG in the working directory.
+        QVERIFY(m_workDir.isValid());
+        QDir::setCurrent(m_workDir.path());
+        InstallQtSeams();
+        InstallSensorCheckTools();
+        InstallMotorCheckTools();
+#ifdef QUORVEL_HAVE_GEN3_UI
+        InstallParameterEditorTools();
+#endif
+    }
+
+    void commandUnderFault_data()
+    {
+        QTest::addColumn<int>("command");
+        QTest::addColumn<Fault>("fault");
+        QTest::addColumn<int>("phase");
+        QTest::addColumn<int>("windows"); // tool windows that come up
+        const std::pair<const char*, Fault> faults[] = {{"silent", Fault::Silent},
+                                                       {"garbage", Fault::Garbage},
+                                                       {"endless", Fault::Endless},
+                                                       {"hang-up", Fault::HangUpOnRequest}};
+        const std::pair<const char*, int> direct[] = {
+            {"serial number", SerialNumber}, {"release", Release}, {"counter", GlobalCounter}, {"reset", Reset}};
+        std::vector<std::pair<const char*, int>> identified{{"motor check", MotorCheck}, {"adc check", AdcCheck}};
+#ifdef QUORVEL_HAVE_GEN3_UI
+        identified.push_back({"firmware parameter", FirmwareParameter});
+#endif
+        for (const auto& [faultName, fault] : faults) {
+            // A polling check on a line that answers every poll with noise reports each
+            // spoilt poll and may refuse to close while a poll runs; that case is left out
+            // here (the plain tool table covers its reports).
+            const bool pollsSpoilt = fault == Fault::Garbage || fault == Fault::Endless;
+            for (const auto& [name, command] : direct)
+                QTest::addRow("%s, %s", name, faultName) << command << fault << int(FromTheStart) << 0;
+            // The sensor check identifies the board itself.
+            if (!pollsSpoilt)
+                QTest::addRow("sensor check, %s", faultName) << int(SensorCheck) << fault << int(FromTheStart) << 1;
+            // Setup/Port, then Search: the port set-up and the list of detected devices.
+            QTest::addRow("port set-up search, %s", faultName) << int(PortSetup) << fault << int(FromTheStart) << 2;
+            for (const auto& [name, command] : identified) {
+                QTest::addRow("%s, %s while identifying", name, faultName)
+                    << command << fault << int(FromTheStart) << 0;
+                if (command == AdcCheck && pollsSpoilt) continue;
+                QTest::addRow("%s, %s in the tool", name, faultName)
+                    << command << fault << int(AfterIdentifying) << 1;
+            }
+        }
+    }
+
+    void commandUnderFault()
+    {
+        QFETCH(int, command);
+        QFETCH(Fault, fault);
+        QFETCH(int, phase);
+        QFETCH(int, windows);
+
+        SimulatedLine line;
+        line.board.setReleaseText(kRelease);
+        // Every other port the set-up probes or the search asks is no serial line.
+        for (unsigned n = 1; n <= 32; ++n)
+            if (n != line.port())
+                QFile::link(QStringLiteral("/dev/null"), QStringLiteral("%1/COM%2").arg(QString::fromStdString(line.folder())).arg(n));
+        if (phase == AfterIdentifying) {
+            // The board answers the main window's identify request, then fails.
+            auto armed = std::make_shared<std::atomic<bool>>(true);
+            line.board.on("FF", [&board = line.board, armed, fault](const SimRequest&) -> SimBoard::Reply {
+                if (armed->exchange(false)) board.setFault(fault);
+                return SimBoard::nulReply(std::string("FF") + kRelease);
+            });
+        } else {
+            line.board.setFault(fault);
+        }
+        RecordingPrompt prompt;
+        CMainFrame frame;
+        frame.show();
+        // The main window read the settings file; the simulated board is the port now.
+        g_CurrentPort = static_cast<uint8_t>(line.port());
+        g_PortPresent[line.port()] = 1;
+        g_ReplyTimeout = 1.0;
+        g_LineSettings = LineSettings{};
+        QAction* action = frame.action(command);
+        QVERIFY(action);
+        frame.refreshCommands();
+        QVERIFY(action->isEnabled());
+
+        int shownWindows = 0;
+        int closed = 0;
+        // The motor check's first line button is clicked while the board misbehaves; the
+        // port set-up's Search.
+        const int click = command == MotorCheck ? 2181 : command == PortSetup ? 1945 : 0;
+        // Every tool window that comes up, counted once; the watch ends with this case.
+        QTimer watch;
+        QList<QPointer<QWidget>> seen;
+        watch.setInterval(20);
+        QObject::connect(&watch, &QTimer::timeout, [&] {
+            QWidget* w = QApplication::activeModalWidget();
+            if (!w || seen.contains(w)) return;
+            seen.append(w);
+            ++shownWindows;
+            closeWhenShown(w, &closed, seen.size() == 1 ? click : 0);
+        });
+        watch.start();
+        QElapsedTimer took;
+        took.start();
+        action->trigger();
+        // Generous: the longest tool here waits a few reply time-outs of one second.
+        QVERIFY2(took.elapsed() < 30000, "the command did not end");
+
+        QVERIFY2(!g_ComHandle, "the port was left open");
+        QCOMPARE(g_Busy, 0);
+        QVERIFY(!frame.commandRunning());
+        QCOMPARE(shownWindows, windows);
+        QVERIFY2(closed == windows, "a tool window did not close");
+        for (const auto& text : prompt.texts()) QVERIFY(!text.empty());
+        // A tool that read nothing tells the technician so; a reset expects no answer.
+        if (command != Reset && phase == FromTheStart && command != SensorCheck && command != PortSetup)
+            QVERIFY2(!prompt.shown.empty(), "the failure went unreported");
+
+        // The board behaves again (a vanished one is plugged in anew): the next command runs.
+        line.board.stop();
+        line.board.setFault(Fault::None);
+        QVERIFY(line.board.start(line.folder(), line.port()));
+        prompt.shown.clear();
+        frame.refreshCommands();
+        QAction* serial = frame.action(SerialNumber);
+        QVERIFY(serial->isEnabled());
+        serial->trigger();
+        QCOMPARE(statusLine().text(), std::string("123456"));
+        QVERIFY(prompt.shown.empty());
+        QVERIFY(!g_ComHandle);
+    }
+
+private:
+    QTemporaryDir m_workDir;
+};
+
+QTEST_MAIN(GuiToolFaults)
+#include "gui_tool_faults_test.moc"

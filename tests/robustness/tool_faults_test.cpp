@@ -1,0 +1,366 @@
+// Every tool against a board that misbehaves, end to end on a pseudo-terminal: the
+// board stays silent, answers noise, streams without end (more than the reply buffer),
+// or its port vanishes while the request is on its way. For each tool and fault: no
+// hang beyond the reply time-out, no crash, the fault reported with the boxes the row
+// names (no flood), nothing of the fault shown as data, and the tool usable afterwards
+// (the line works again once the board does, or the vanished line is refused without a
+// wait).
+#include "framing.h"
+#include "recordingprompt.h"
+#include "simboard.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <functional>
+#include <thread>
+
+#ifdef QUORVEL_HAVE_APPCORE
+#include "directrequests.h"
+#endif
+#ifdef QUORVEL_HAVE_DETECTION
+#include "devicedetection.h"
+#endif
+#ifdef QUORVEL_HAVE_MOTOR
+#include "motorcheck.h"
+#endif
+#ifdef QUORVEL_HAVE_SENSOR
+#include "adccheck.h"
+#include "sensorcheck.h"
+#endif
+#ifdef QUORVEL_HAVE_GEN3
+#include "editormodel.h"
+#include "globalv3.h"
+#endif
+
+namespace {
+
+using Fault = SimBoard::Fault;
+constexpr unsigned kPort = 6;
+
+const char* faultName(Fault f)
+{
+    switch (f) {
+    case Fault::Silent: return "Silent";
+    case Fault::Garbage: return "Garbage";
+    case Fault::Endless: return "Endless";
+    case Fault::HangUpOnRequest: return "HangUp";
+    default: return "Other";
+    }
+}
+
+// The faulty board on COM6, opened into g_ComHandle the way the main frame's port guard
+// opens it, with a one-second reply time-out.
+class FaultyLine {
+public:
+    explicit FaultyLine(Fault fault)
+    {
+        ResetSharedState();
+        g_ReplyTimeout = 1.0;
+        started = board.start(folder.path(), kPort);
+        board.setReleaseText("04.10 - 12.03.2019 Inputmodul Simulated");
+        board.setFault(fault);
+        g_CurrentPort = kPort;
+        g_PortPresent[kPort] = 1;
+        opened = started && OpenComPort(kPort, &g_ComHandle, 9600, 8, 0, 0);
+    }
+    ~FaultyLine()
+    {
+        CloseComPort(g_ComHandle);
+        board.stop();
+        ResetSharedState();
+    }
+    // The board behaves again; what the fault left on the line is gone by the next purge.
+    void heal()
+    {
+        board.setFault(Fault::None);
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    TempPortsFolder folder;
+    SimBoard board;
+    bool started = false;
+    bool opened = false;
+};
+
+// Polls a check the way its window timer does.
+template <class Check>
+void tick(Check& check, int ticks, int periodMs)
+{
+    for (int i = 0; i < ticks; ++i) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(periodMs));
+        check.OnTimer();
+    }
+}
+
+struct ToolRow {
+    const char* tool;
+    Fault fault;
+    // Message boxes the fault brings, in order (each a text the message begins with).
+    std::vector<std::string> messages;
+    // Instead, for reports that come again with each request a fault spoils: every message
+    // begins with one of `messages`, there is at least one and at most `repeating`.
+    size_t repeating = 0;
+    // Runs the tool on the faulty line, checks what the tool itself must hold.
+    std::function<void(FaultyLine&, const ToolRow&)> run;
+};
+
+void PrintTo(const ToolRow& row, std::ostream* os) { *os << row.tool << "/" << faultName(row.fault); }
+
+class ToolFaults : public ::testing::TestWithParam<ToolRow> {};
+
+TEST_P(ToolFaults, ReportedWithoutHangUsableAfterwards)
+{
+    const ToolRow& row = GetParam();
+    FaultyLine line(row.fault);
+    ASSERT_TRUE(line.opened);
+    RecordingPrompt prompt;
+    const auto start = std::chrono::steady_clock::now();
+    row.run(line, row);
+    // Generous: every wait of a tool is bounded by the one-second time-out or its ticks.
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(20));
+    std::vector<std::string> shown = prompt.texts();
+    if (row.repeating > 0) {
+        EXPECT_FALSE(shown.empty());
+        EXPECT_LE(shown.size(), row.repeating) << ::testing::PrintToString(shown);
+        for (const auto& text : shown) {
+            bool known = false;
+            for (const auto& m : row.messages) known = known || text.rfind(m, 0) == 0;
+            EXPECT_TRUE(known) << text;
+        }
+        return;
+    }
+    ASSERT_EQ(shown.size(), row.messages.size()) << ::testing::PrintToString(shown);
+    for (size_t i = 0; i < shown.size(); ++i)
+        EXPECT_EQ(shown[i].rfind(row.messages[i], 0), 0u) << shown[i] << " should begin " << row.messages[i];
+}
+
+std::string nameOf(const ::testing::TestParamInfo<ToolRow>& p)
+{
+    std::string n = std::string(p.param.tool) + "_" + faultName(p.param.fault);
+    for (auto& c : n)
+        if (!isalnum(static_cast<unsigned char>(c))) c = '_';
+    return n;
+}
+
+std::vector<ToolRow> rows();
+
+INSTANTIATE_TEST_SUITE_P(Table, ToolFaults, ::testing::ValuesIn(rows()), nameOf);
+
+const Fault kFaults[] = {Fault::Silent, Fault::Garbage, Fault::Endless, Fault::HangUpOnRequest};
+bool lineSurvives(Fault f) { return f != Fault::HangUpOnRequest; }
+
+// Noise of the Garbage fault, and the endless stream's bytes: never shown as data.
+bool showsFault(const std::string& text)
+{
+    return text.find("@~%") != std::string::npos || text.find("XXX") != std::string::npos;
+}
+
+#ifdef QUORVEL_HAVE_APPCORE
+// The direct requests of the Test menu: a missing or broken reply is "No reply"; the
+// message line never shows bytes of it. Afterwards the same request works again (or,
+// on a vanished line, is refused at once).
+void directRequest(DirectRequest request, FaultyLine& line, const ToolRow& row)
+{
+    const DirectResult result = RunDirectRequest(g_ComHandle, request);
+    if (request == DirectRequest::Reset) {
+        EXPECT_EQ(result, DirectResult::Ok); // nothing is read after a reset
+        return;
+    }
+    EXPECT_EQ(result, DirectResult::NoReply);
+    EXPECT_FALSE(showsFault(statusLine().text())) << statusLine().text();
+    if (request != DirectRequest::GlobalCounter) {
+        EXPECT_EQ(statusLine().text(), "");
+    }
+
+    line.heal();
+    RecordingPrompt after;
+    const DirectResult again = RunDirectRequest(g_ComHandle, request);
+    if (lineSurvives(row.fault)) {
+        EXPECT_EQ(again, DirectResult::Ok);
+        EXPECT_TRUE(after.shown.empty());
+        if (request == DirectRequest::SerialNumber) {
+            EXPECT_EQ(statusLine().text(), "123456");
+        }
+    } else {
+        EXPECT_EQ(again, DirectResult::WriteFailed);
+        EXPECT_EQ(after.texts(), std::vector<std::string>{"Cannot write to COM"});
+    }
+}
+#endif
+
+#ifdef QUORVEL_HAVE_DETECTION
+// The search of the port set-up: a port whose device misbehaves is listed without any of
+// its noise, or skipped; a vanished port ends the search. The technician's time-out and
+// the busy flag come back whatever happens.
+void deviceSearch(FaultyLine&, const ToolRow& row)
+{
+    CloseComPort(g_ComHandle); // the port set-up runs without the main line open
+    g_ReplyTimeout = 2.5;
+    std::vector<DetectedDevice> found;
+    const bool completed = SearchDevices([&](const DetectedDevice& d) { found.push_back(d); });
+    EXPECT_EQ(completed, lineSurvives(row.fault));
+    EXPECT_EQ(g_Busy, 0);
+    EXPECT_EQ(g_ReplyTimeout, 2.5);
+    EXPECT_FALSE(g_ComHandle);
+    for (const auto& d : found) EXPECT_FALSE(showsFault(d.text)) << d.text;
+    if (row.fault == Fault::Silent) {
+        EXPECT_TRUE(found.empty());
+    }
+}
+#endif
+
+#ifdef QUORVEL_HAVE_MOTOR
+// A motor check: the start-up without an identity names no line; a click whose echo does
+// not come says so in the message line and frees the check for the next click.
+void motorCheck(FaultyLine& line, const ToolRow& row)
+{
+    MotorCheck check(V3MotorProfile());
+    check.startUp();
+    EXPECT_EQ(check.identity(), "");
+    EXPECT_EQ(check.title(), V3MotorProfile().caption);
+    size_t r = 0;
+    while (r < check.rowCount() && !check.view(r).enabled) ++r;
+    ASSERT_LT(r, check.rowCount());
+    const uint8_t stateBefore = g_MotorLineState[check.row(r).stateIndex];
+    const MotorCheck::Outcome outcome = check.toggle(r);
+    EXPECT_FALSE(check.requestRunning());
+    if (lineSurvives(row.fault)) {
+        EXPECT_EQ(outcome, MotorCheck::Outcome::NoReply);
+        EXPECT_EQ(statusLine().text().rfind("No echo to request ", 0), 0u);
+    } else {
+        EXPECT_EQ(outcome, MotorCheck::Outcome::WriteFailed);
+        EXPECT_EQ(g_MotorLineState[check.row(r).stateIndex], stateBefore);
+    }
+    (void)line;
+}
+#endif
+
+#ifdef QUORVEL_HAVE_GEN3
+// A parameter editor: values stay as they were when no block comes, and Get works once
+// the board answers again.
+void parameterEditor(FaultyLine& line, const ToolRow& row)
+{
+    ParameterEditorModel model(GlobalV3Description());
+    std::vector<int64_t> before;
+    for (size_t f = 0; f < GlobalV3Description().fields.size(); ++f) before.push_back(model.value(static_cast<int>(f)));
+    model.startUp();
+    for (size_t f = 0; f < before.size(); ++f)
+        EXPECT_EQ(model.value(static_cast<int>(f)), before[f]) << "field " << f;
+    EXPECT_FALSE(showsFault(model.releaseText()));
+    if (!lineSurvives(row.fault)) return;
+
+    // The board answers again: Get reads its block.
+    line.heal();
+    line.board.on("FC", [](const SimRequest&) -> SimBoard::Reply {
+        return std::vector<uint8_t>{'F', 'C', 0xE0, 0x01, 0x02, 0x00};
+    });
+    RecordingPrompt after;
+    model.get();
+    bool decoded = false;
+    for (size_t f = 0; f < before.size(); ++f) decoded = decoded || model.value(static_cast<int>(f)) == 258;
+    EXPECT_TRUE(decoded);
+    EXPECT_TRUE(after.shown.empty());
+}
+#endif
+
+#ifdef QUORVEL_HAVE_SENSOR
+class NoTimer : public PollTimer {
+public:
+    void kill() override {}
+    void arm(int) override {}
+};
+
+// The sensor check: polls on, reports what went wrong, stops on a vanished line, and
+// closes when asked.
+void sensorCheck(FaultyLine&, const ToolRow&)
+{
+    NoTimer timer;
+    SensorCheck check(timer);
+    check.start();
+    EXPECT_EQ(check.identity(), "unknown device");
+    EXPECT_EQ(check.title(), "Sensor Test unknown device");
+    tick(check, 24, SensorCheck::kDefaultPeriodMs);
+    check.stop();
+    EXPECT_EQ(check.OnTimer(), PollFrame::Tick::Stopped);
+}
+
+void adcCheck(FaultyLine&, const ToolRow&)
+{
+    NoTimer timer;
+    AdcCheck check(timer, true);
+    const std::string log = ::testing::TempDir() + "robust_adc.csv";
+    std::remove(log.c_str());
+    check.setLogPath(log);
+    check.start();
+    tick(check, 24, AdcCheck::kDefaultPeriodMs);
+    EXPECT_EQ(check.values()[0], 0);
+    EXPECT_EQ(check.bars()[0], 0);
+    check.stop();
+    EXPECT_EQ(check.OnTimer(), PollFrame::Tick::Stopped);
+    // Nothing but complete records is logged.
+    std::FILE* f = std::fopen(log.c_str(), "rb");
+    EXPECT_EQ(f, nullptr);
+    if (f) std::fclose(f);
+}
+#endif
+
+std::vector<ToolRow> rows()
+{
+    std::vector<ToolRow> t;
+#ifdef QUORVEL_HAVE_APPCORE
+    struct Direct {
+        const char* name;
+        DirectRequest request;
+    };
+    for (Direct d : {Direct{"SerialNumber", DirectRequest::SerialNumber}, Direct{"Release", DirectRequest::Release},
+                     Direct{"GlobalCounter", DirectRequest::GlobalCounter}, Direct{"Reset", DirectRequest::Reset}})
+        for (Fault f : kFaults) {
+            std::vector<std::string> messages;
+            if (d.request != DirectRequest::Reset) messages = {"No reply"};
+            t.push_back({d.name, f, messages, 0, [d](FaultyLine& l, const ToolRow& r) { directRequest(d.request, l, r); }});
+        }
+#endif
+#ifdef QUORVEL_HAVE_DETECTION
+    for (Fault f : kFaults) {
+        std::vector<std::string> messages;
+        if (!lineSurvives(f)) messages = {"Cannot get COM-Properties"};
+        t.push_back({"DeviceSearch", f, messages, 0, deviceSearch});
+    }
+#endif
+#ifdef QUORVEL_HAVE_MOTOR
+    for (Fault f : kFaults) {
+        std::vector<std::string> messages{"Cannot read from COM"};
+        if (!lineSurvives(f)) messages.push_back("Cannot write to COM");
+        t.push_back({"MotorCheck", f, messages, 0, motorCheck});
+    }
+#endif
+#ifdef QUORVEL_HAVE_GEN3
+    for (Fault f : kFaults) {
+        // A reading tool reports a missing reply in the message line only. A vanished line
+        // is said once, by the first write that finds it gone.
+        if (lineSurvives(f))
+            t.push_back({"ParameterEditor", f, {}, 0, parameterEditor});
+        else
+            t.push_back({"ParameterEditor", f, {"device not ready"}, 0, parameterEditor});
+    }
+#endif
+#ifdef QUORVEL_HAVE_SENSOR
+    // A board that spoils every poll is reported for every poll, as the checks have always
+    // done; the check keeps polling and closes when asked.
+    const std::vector<std::string> pollReports{"Counter: ", "Attention ! Device replies with ErrorCode "};
+    using Runner = void (*)(FaultyLine&, const ToolRow&);
+    for (auto [name, run] : {std::pair<const char*, Runner>{"SensorCheck", sensorCheck},
+                             std::pair<const char*, Runner>{"AdcCheck", adcCheck}}) {
+        t.push_back({name, Fault::Silent, {"Counter: 0, Content "}, 0, run});
+        t.push_back({name, Fault::Garbage, pollReports, 24, run});
+        t.push_back({name, Fault::Endless, pollReports, 24, run});
+    }
+    // A vanished line stops the polling with one report. The sensor check finds it gone
+    // already while writing its configuration request, which that write reports.
+    t.push_back({"AdcCheck", Fault::HangUpOnRequest, {"Connection to COM-Port COM6 lost"}, 0, adcCheck});
+    t.push_back({"SensorCheck", Fault::HangUpOnRequest, {"device not ready"}, 0, sensorCheck});
+#endif
+    return t;
+}
+
+} // namespace
