@@ -19,8 +19,6 @@ constexpr std::array<Row, 26> kRows{{
 }};
 constexpr std::array<int, 5> kMotorCaptions{2465, 2466, 2467, 2468, 2469};
 constexpr std::array<int, 5> kMotorEdits{2464, 2463, 2462, 2461, 2460};
-// The Set button enabled with each motor's caption: D2 for motor 1, D3 and D4 for the pairs.
-constexpr std::array<int, 5> kMotorSets{kSetD2, kSetD3, kSetD3, kSetD4, kSetD4};
 constexpr int kCaptionFoil = 2410, kCaptionFoilLabel = 2411;
 
 // Fields in declaration order: identity, E0-E5, the ADC pair, E7-EF, D8-DF, D5-D7, the
@@ -47,97 +45,54 @@ int Cap(uint8_t reg) {
     return RowOf(reg).caption;
 }
 
-// The template's caption of the n-th check box: "dev 1".."dev 7", "dev 9".."dev 15", "dev 17".."dev 23".
-std::string devText(int n) {
-    return "dev " + std::to_string(n + (n - 1) / 7);
+// The check box of flag "dev n" (n = 1..7, 9..15, 17..23); the boxes count on without
+// gaps.
+int DevBox(int n) {
+    return FlagBox(n - (n - 1) / 8);
 }
 
 std::string templateCaption(uint8_t reg) {
-    if (reg >= 0xE0) return "parameter " + std::to_string(reg - 0xE0 + 1); // E7 is "parameter 8"
-    if (reg >= 0xD8) return "parameter " + std::to_string(reg - 0xD8 + 17);
-    return "parameter " + std::to_string(reg - 0xD5 + 25);
+    if (reg >= 0xE0) return ERegisterText(reg); // E7 is "parameter 8"
+    if (reg >= 0xD8) return ParameterText(reg - 0xD8 + 17);
+    return ParameterText(reg - 0xD5 + 25);
 }
 
 EditorDescription build() {
-    EditorDescription d;
-    d.className = "CParCardLabelerV3Dlg";
-    d.templateId = 272;
-    d.title = "Parameter Global";
-    d.width = 633;
-    d.height = 522;
+    EditorDescription d = StartDescription("CParCardLabelerV3Dlg", 272, 522);
     d.titleRules = {{"Sorter Meter", "Parameter Sorter"}, {"", "Parameter Card Labeler"}};
 
-    auto control = [&](int id, ControlKind kind, std::string text, int x, int y, int w, int h) {
-        d.controls.push_back({id, kind, std::move(text), x, y, w, h});
-    };
-    control(0, ControlKind::Label, "Release", 19, 20, 60, 8);
-    control(0, ControlKind::Label, "Serial No.", 19, 34, 60, 8);
-    control(0, ControlKind::Label, "Counter", 19, 48, 60, 8);
-    control(kRelease, ControlKind::ReadOnlyEdit, "", 83, 18, 509, 12);
-    control(kSerial, ControlKind::ReadOnlyEdit, "", 83, 32, 61, 12);
-    control(kCounter, ControlKind::ReadOnlyEdit, "", 83, 46, 61, 12);
-    control(kPrint, ControlKind::Button, "Print", 287, 39, 50, 14);
-    control(kSave, ControlKind::Button, "Save to File", 373, 39, 50, 14);
-    control(kGet, ControlKind::Button, "Get", 459, 39, 50, 14);
-    control(1, ControlKind::DefaultButton, "OK", 543, 39, 50, 14);
+    AddIdentity(d, kRelease, kSerial, kCounter);
+    AddCommandButtons(d, kPrint, kSave, kGet);
 
     // The left column: E0-E5, the ADC pair, E7-EF, D8-DF, 18 units apart.
     auto leftRow = [&](const Row& r, int y, int captionWidth) {
-        control(r.caption, ControlKind::Label, templateCaption(r.reg), 19, y, captionWidth, 8);
-        control(r.edit, ControlKind::Edit, "", 210, y - 2, 35, 12);
-        control(r.set, ControlKind::Button, "Set", 253, y - 3, 29, 14);
+        AddValueRow(d, Column::Left, y, captionWidth, r, templateCaption(r.reg));
     };
     for (size_t i = 0; i < 6; ++i)
         leftRow(kRows[i], 61 + 18 * static_cast<int>(i), 188);
-    control(kCaptionFoil, ControlKind::Label, "ADC foil", 19, 169, 155, 8);
-    control(kAdcFoil, ControlKind::Edit, "", 210, 167, 35, 12);
-    control(kCaptionFoilLabel, ControlKind::Label, "ADC foil+label", 19, 187, 155, 8);
-    control(kAdcFoilLabel, ControlKind::Edit, "", 210, 185, 35, 12);
-    control(kSetE6, ControlKind::Button, "Set", 253, 176, 29, 14);
-    control(kScanFoil, ControlKind::Button, "Scan", 176, 166, 30, 14);
-    control(kScanFoilLabel, ControlKind::Button, "Scan", 176, 184, 30, 14);
-    control(kScanThickness, ControlKind::Button, "Scan", 176, 202, 30, 14);
+    AddControl(d, kCaptionFoil, ControlKind::Label, "ADC foil", 19, 169, 155, 8);
+    AddControl(d, kAdcFoil, ControlKind::Edit, "", 210, 167, 35, 12);
+    AddControl(d, kCaptionFoilLabel, ControlKind::Label, "ADC foil+label", 19, 187, 155, 8);
+    AddControl(d, kAdcFoilLabel, ControlKind::Edit, "", 210, 185, 35, 12);
+    AddControl(d, kSetE6, ControlKind::Button, "Set", 253, 176, 29, 14);
+    AddControl(d, kScanFoil, ControlKind::Button, "Scan", 176, 166, 30, 14);
+    AddControl(d, kScanFoilLabel, ControlKind::Button, "Scan", 176, 184, 30, 14);
+    AddControl(d, kScanThickness, ControlKind::Button, "Scan", 176, 202, 30, 14);
     for (size_t i = 6; i < 23; ++i)
         leftRow(kRows[i], 205 + 18 * static_cast<int>(i - 6), i == 6 ? 155 : 188);
 
     // The flag groups; the captions skip 8 and 16.
-    control(0, ControlKind::GroupBox, "Mode", 317, 65, 299, 168);
-    control(0, ControlKind::GroupBox, "Mode", 317, 237, 299, 87);
-    for (int n = 1; n <= 21; ++n) {
-        const int y = n <= 7 ? 78 + 10 * (n - 1) : n <= 14 ? 158 + 10 * (n - 8) : 250 + 10 * (n - 15);
-        control(FlagBox(n), ControlKind::CheckBox, devText(n), 331, y, 227, 8);
-    }
-    control(kSetD1, ControlKind::Button, "Set", 564, 143, 29, 14);
-    control(kSetD2Flags, ControlKind::Button, "Set", 565, 275, 29, 14);
+    AddModeGroups(d, DevBox, kSetD1, kSetD2Flags);
 
     // The motors, then D5-D7 below them.
-    control(0, ControlKind::GroupBox, "stepper motor speed (given in 100 Hz)", 317, 329, 299, 116);
-    for (int m = 1; m <= 5; ++m) {
-        const int y = 346 + 20 * (m - 1);
-        control(MotorCaption(m), ControlKind::Label, "motor " + std::to_string(m), 330, y, 183, 8);
-        control(MotorEdit(m), ControlKind::Edit, "", 522, y - 2, 35, 12);
-    }
-    control(kSetD2, ControlKind::Button, "Set", 565, 343, 29, 14);
-    control(kSetD3, ControlKind::Button, "Set", 565, 373, 29, 14);
-    control(kSetD4, ControlKind::Button, "Set", 565, 413, 29, 14);
-    for (size_t i = 23; i < 26; ++i) {
-        const Row& r = kRows[i];
-        const int y = 457 + 18 * static_cast<int>(i - 23);
-        control(r.caption, ControlKind::Label, templateCaption(r.reg), 316, y, 200, 8);
-        control(r.edit, ControlKind::Edit, "", 522, y - 2, 35, 12);
-        control(r.set, ControlKind::Button, "Set", 565, y - 3, 29, 14);
-    }
+    const MotorGroup motors{MotorCaption, MotorEdit, kSetD2, kSetD3, kSetD4};
+    AddMotorControls(d, motors, Column::Right, 329, 346);
+    for (size_t i = 23; i < 26; ++i)
+        AddValueRow(d, Column::Right, 457 + 18 * static_cast<int>(i - 23), 200, kRows[i],
+                    templateCaption(kRows[i].reg));
 
     // Fields.
-    d.fields.push_back({"Release", FieldKind::Text, 0, kRelease});
-    d.fields.push_back({"Counter", FieldKind::Signed, 0, kCounter});
-    d.fields.push_back({"Serial No.", FieldKind::Unsigned, 0, kSerial});
-    d.releaseField = kReleaseField;
-    d.counterField = kCounterField;
-    d.serialField = kSerialField;
-    auto rowField = [&](const Row& r, Colouring c) {
-        d.fields.push_back({templateCaption(r.reg), FieldKind::Unsigned, 1, r.edit, r.caption, r.set, c});
-    };
+    auto rowField = [&](const Row& r, Colouring c) { AddValueField(d, r, templateCaption(r.reg), c); };
     for (size_t i = 0; i < 6; ++i)
         rowField(kRows[i], Colouring::ByValue);
     d.fields.push_back(
@@ -149,12 +104,8 @@ EditorDescription build() {
     // D5-DF are coloured only while disabled.
     for (size_t i = 15; i < 26; ++i)
         rowField(kRows[i], Colouring::ByValueWhenDisabled);
-    for (int m = 1; m <= 5; ++m)
-        d.fields.push_back({"motor " + std::to_string(m), FieldKind::Unsigned, 6, MotorEdit(m),
-                            MotorCaption(m), kMotorSets[static_cast<size_t>(m - 1)], Colouring::ByValue});
-    for (int n = 1; n <= 21; ++n)
-        d.fields.push_back(
-            {devText(n), FieldKind::Flag, 0, FlagBox(n), FlagBox(n), n <= 14 ? kSetD1 : kSetD2Flags});
+    AddMotorFields(d, motors);
+    AddFlagFields(d, ModeFlagNumbers(), DevBox, kSetD1, kSetD2Flags);
 
     // Data exchange: identity, E0-E5, the ADC pair, E7-EF, motors, D5-D7, D8-DF, flags.
     d.exchangeOrder = {kReleaseField, kCounterField, kSerialField};
@@ -166,18 +117,12 @@ EditorDescription build() {
         d.exchangeOrder.push_back(RegField(reg));
     for (uint8_t reg = 0xD8; reg <= 0xDF; ++reg)
         d.exchangeOrder.push_back(RegField(reg));
-    for (int n = 1; n <= 21; ++n)
+    for (int n = 1; n <= kModeFlagCount; ++n)
         d.exchangeOrder.push_back(FlagField(n));
 
     // Registers.
-    for (size_t i = 0; i < kRows.size(); ++i) {
-        RegisterDesc r;
-        r.id = kRows[i].reg;
-        r.page = r.id >= 0xE0 ? Page::Integer : Page::FlagSpeed;
-        r.fields = {RowField(i)};
-        r.setButtons = {kRows[i].set};
-        d.registers.push_back(r);
-    }
+    for (size_t i = 0; i < kRows.size(); ++i)
+        d.registers.push_back(DecimalRegister(kRows[i].reg, RowField(i), kRows[i].set));
     RegisterDesc adc;
     adc.id = 0xE6;
     adc.kind = RegisterKind::ByteHalves;
@@ -187,40 +132,13 @@ EditorDescription build() {
     // A pair of zeros goes out with foil+label at mid-scale.
     adc.highWhenBothZero = 128;
     d.registers.push_back(adc);
-    RegisterDesc serial;
-    serial.id = 0xD0;
-    serial.page = Page::FlagSpeed;
-    serial.kind = RegisterKind::SerialNumber;
-    d.registers.push_back(serial);
-    auto flags = [](int first) {
-        std::vector<ByteSlot> slots;
-        for (int b = 0; b < 7; ++b)
-            slots.push_back({FlagField(first + b), static_cast<uint8_t>(b), 1, SlotKind::Flag});
-        return slots;
-    };
-    auto speed = [](int m) { return std::vector<ByteSlot>{{MotorField(m), 0, 5, SlotKind::Speed}}; };
-    auto pair = [&](uint8_t id, std::vector<ByteSlot> first, std::vector<ByteSlot> second,
-                    std::vector<int> sets) {
-        RegisterDesc r;
-        r.id = id;
-        r.page = Page::FlagSpeed;
-        r.kind = RegisterKind::BytePair;
-        r.first = std::move(first);
-        r.second = std::move(second);
-        r.setButtons = std::move(sets);
-        d.registers.push_back(r);
-    };
-    pair(0xD1, flags(1), flags(8), {kSetD1});
-    pair(0xD2, flags(15), speed(1), {kSetD2, kSetD2Flags});
-    pair(0xD3, speed(2), speed(3), {kSetD3});
-    pair(0xD4, speed(4), speed(5), {kSetD4});
+    d.registers.push_back(SerialNumberRegister());
+    AddFlagSpeedRegisters(d, FlagField(1), FlagSlots(FlagField(15)), MotorField(1),
+                          {kSetD1, {kSetD2, kSetD2Flags}, kSetD3, kSetD4});
 
     d.actions = {{kScanFoil, ActionKind::Scan, 0, kFoilField},
                  {kScanFoilLabel, ActionKind::Scan, 1, kFoilLabelField},
                  {kScanThickness, ActionKind::Nothing}};
-    d.getButton = kGet;
-    d.saveButton = kSave;
-    d.printButton = kPrint;
 
     // Module key table: "Sorter Meter" before "Card Labeler", so a text naming both is a
     // sorter meter. Without a key everything stays "rfu".
@@ -288,22 +206,15 @@ EditorDescription build() {
     integers.rows.push_back({RowKind::Value, kCaptionFoilLabel, kFoilLabelField});
     for (size_t i = 6; i < kRows.size(); ++i)
         integers.rows.push_back({RowKind::Value, kRows[i].caption, RowField(i)});
-    SheetSection speeds{kSheetSpeedHeading, {}};
-    for (int m = 1; m <= 5; ++m)
-        speeds.rows.push_back({RowKind::Speed, MotorCaption(m), MotorField(m)});
-    SheetSection booleans{kSheetFlagHeading, {}};
-    for (int n = 1; n <= 21; ++n)
-        booleans.rows.push_back({RowKind::Flag, FlagBox(n), FlagField(n)});
-    d.sheet = {integers, speeds, booleans};
+    d.sheet = {integers, SpeedSection(MotorCaption, MotorField(1)),
+               FlagSection(ModeFlagNumbers(), DevBox, FlagField(1))};
     return d;
 }
 
 } // namespace
 
 const Row& CardLabelerV3::RowOf(uint8_t reg) {
-    for (const Row& r : kRows)
-        if (r.reg == reg) return r;
-    throw std::logic_error("no card labeler row for register");
+    return FindParameterRow(kRows, reg);
 }
 
 int CardLabelerV3::MotorCaption(int m) {

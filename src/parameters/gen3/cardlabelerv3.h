@@ -1,5 +1,5 @@
 #pragma once
-#include "editordescription.h"
+#include "descriptionbuilder.h"
 
 // CParCardLabelerV3Dlg: the generation-3 editor of the card labeler board, which also
 // serves the sorter meter. E6 carries the two ADC thresholds of the label sensor (foil
@@ -15,10 +15,7 @@ constexpr int kAdcFoil = 2386, kAdcFoilLabel = 2387, kSetE6 = 2409;
 constexpr int kScanFoil = 1611, kScanFoilLabel = 1612, kScanThickness = 1613;
 constexpr int kSetD1 = 2450, kSetD2 = 2446, kSetD2Flags = 2449, kSetD3 = 2447, kSetD4 = 2448;
 // The caption static, edit and Set button of register E0..EF (not E6) and D5..DF.
-struct Row {
-    int caption, edit, set;
-    uint8_t reg;
-};
+using Row = ParameterRow;
 const Row& RowOf(uint8_t reg);
 // Motor m (1..5): caption and edit.
 int MotorCaption(int m);

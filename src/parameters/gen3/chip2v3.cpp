@@ -1,7 +1,6 @@
 #include "chip2v3.h"
 
 #include <array>
-#include <stdexcept>
 
 using namespace Chip2V3;
 
@@ -41,89 +40,39 @@ constexpr int MotorField(int m) {
 constexpr int FlagField(int i) {
     return 26 + i;
 } // i = 0..20
-constexpr int DevNumber(int i) {
-    return i + 1 + i / 7;
-}
 
-std::string devText(int n) {
-    return "dev " + std::to_string(n);
-}
-std::string templateCaption(uint8_t reg) {
-    return "parameter " + std::to_string(reg - 0xE0 + 1);
-}
 int Cap(uint8_t reg) {
     return RowOf(reg).caption;
 }
 
 EditorDescription build() {
-    EditorDescription d;
-    d.className = "CParChip2V3Dlg";
-    d.templateId = 270;
-    d.title = "Parameter Global";
-    d.width = 633;
-    d.height = 539;
+    EditorDescription d = StartDescription("CParChip2V3Dlg", 270, 539);
 
-    auto control = [&](int id, ControlKind kind, std::string text, int x, int y, int w, int h) {
-        d.controls.push_back({id, kind, std::move(text), x, y, w, h});
-    };
-    control(0, ControlKind::Label, "Release", 19, 20, 60, 8);
-    control(0, ControlKind::Label, "Serial No.", 19, 34, 60, 8);
-    control(0, ControlKind::Label, "Counter", 19, 48, 60, 8);
-    control(kRelease, ControlKind::ReadOnlyEdit, "", 83, 18, 509, 12);
-    control(kSerial, ControlKind::ReadOnlyEdit, "", 83, 32, 61, 12);
-    control(kCounter, ControlKind::ReadOnlyEdit, "", 83, 46, 61, 12);
-    control(kPrint, ControlKind::Button, "Print", 287, 39, 50, 14);
-    control(kSave, ControlKind::Button, "Save to File", 373, 39, 50, 14);
-    control(kGet, ControlKind::Button, "Get", 459, 39, 50, 14);
-    control(1, ControlKind::DefaultButton, "OK", 543, 39, 50, 14);
+    AddIdentity(d, kRelease, kSerial, kCounter);
+    AddCommandButtons(d, kPrint, kSave, kGet);
 
     // The two chip positions, each an offset and the four sensors it may count from.
     auto position = [&](const char* title, int y, int caption, int edit, int set, const int(&radios)[4]) {
-        control(0, ControlKind::GroupBox, title, 13, y, 284, 58);
-        control(caption, ControlKind::Label, "offset chip position", 21, y + 13, 180, 8);
-        control(edit, ControlKind::Edit, "", 210, y + 11, 35, 12);
-        control(set, ControlKind::Button, "Set", 253, y + 10, 29, 14);
+        AddControl(d, 0, ControlKind::GroupBox, title, 13, y, 284, 58);
+        AddControl(d, caption, ControlKind::Label, "offset chip position", 21, y + 13, 180, 8);
+        AddControl(d, edit, ControlKind::Edit, "", 210, y + 11, 35, 12);
+        AddControl(d, set, ControlKind::Button, "Set", 253, y + 10, 29, 14);
         for (int i = 0; i < 4; ++i)
-            control(radios[i], ControlKind::Radio, kReferenceCaptions[static_cast<size_t>(i)],
-                    21 + 135 * (i % 2), y + 29 + 12 * (i / 2), 132, 10);
+            AddControl(d, radios[i], ControlKind::Radio, kReferenceCaptions[static_cast<size_t>(i)],
+                       21 + 135 * (i % 2), y + 29 + 12 * (i / 2), 132, 10);
     };
     position("contact chip position", 62, kContactCaption, kContactOffset, kSetContact, kContactRadios);
     position("contactless chip position", 124, kContactlessCaption, kContactlessOffset, kSetContactless,
              kContactlessRadios);
-    for (size_t i = 0; i < kRows.size(); ++i) {
-        const Row& r = kRows[i];
-        const int y = 192 + 18 * static_cast<int>(i);
-        control(r.caption, ControlKind::Label, templateCaption(r.reg), 19, y, 188, 8);
-        control(r.edit, ControlKind::Edit, "", 210, y - 2, 35, 12);
-        control(r.set, ControlKind::Button, "Set", 253, y - 3, 29, 14);
-    }
+    for (size_t i = 0; i < kRows.size(); ++i)
+        AddValueRow(d, Column::Left, 192 + 18 * static_cast<int>(i), 188, kRows[i],
+                    ERegisterText(kRows[i].reg));
 
-    control(0, ControlKind::GroupBox, "Mode", 317, 65, 299, 168);
-    control(0, ControlKind::GroupBox, "Mode", 317, 237, 299, 87);
-    for (int i = 0; i < 21; ++i) {
-        const int n = DevNumber(i);
-        const int y = n <= 7 ? 78 + 10 * (n - 1) : n <= 15 ? 158 + 10 * (n - 9) : 250 + 10 * (n - 17);
-        control(Dev(n), ControlKind::CheckBox, devText(n), 331, y, 227, 8);
-    }
-    control(kSetD1, ControlKind::Button, "Set", 564, 143, 29, 14);
-    control(kSetD2Flags, ControlKind::Button, "Set", 565, 275, 29, 14);
-    control(0, ControlKind::GroupBox, "stepper motor speed (given in 100 Hz)", 317, 329, 299, 116);
-    for (int m = 1; m <= 5; ++m) {
-        const int y = 346 + 20 * (m - 1);
-        control(MotorCaption(m), ControlKind::Label, "motor " + std::to_string(m), 330, y, 183, 8);
-        control(MotorEdit(m), ControlKind::Edit, "", 522, y - 2, 35, 12);
-    }
-    control(kSetD2, ControlKind::Button, "Set", 565, 343, 29, 14);
-    control(kSetD3, ControlKind::Button, "Set", 565, 373, 29, 14);
-    control(kSetD4, ControlKind::Button, "Set", 565, 413, 29, 14);
+    AddModeGroups(d, Dev, kSetD1, kSetD2Flags);
+    const MotorGroup motors{MotorCaption, MotorEdit, kSetD2, kSetD3, kSetD4};
+    AddMotorControls(d, motors, Column::Right, 329, 346);
 
     // Fields.
-    d.fields.push_back({"Release", FieldKind::Text, 0, kRelease});
-    d.fields.push_back({"Counter", FieldKind::Signed, 0, kCounter});
-    d.fields.push_back({"Serial No.", FieldKind::Unsigned, 0, kSerial});
-    d.releaseField = kReleaseField;
-    d.counterField = kCounterField;
-    d.serialField = kSerialField;
     auto choice = [&](const char* name, const int(&radios)[4]) {
         FieldDesc f{name, FieldKind::Choice, -1};
         f.radios.assign(std::begin(radios), std::end(radios));
@@ -133,31 +82,14 @@ EditorDescription build() {
                         kSetContact, Colouring::ByValue});
     choice("contact chip position", kContactRadios);
     for (size_t i = 0; i < 2; ++i)
-        d.fields.push_back({templateCaption(kRows[i].reg), FieldKind::Unsigned, 1, kRows[i].edit,
-                            kRows[i].caption, kRows[i].set, Colouring::ByValue});
+        AddValueField(d, kRows[i], ERegisterText(kRows[i].reg));
     d.fields.push_back({"offset chip position", FieldKind::Unsigned, 1, kContactlessOffset,
                         kContactlessCaption, kSetContactless, Colouring::ByValue});
     choice("contactless chip position", kContactlessRadios);
-    for (size_t i = 2; i < kRows.size(); ++i) {
-        FieldDesc f{templateCaption(kRows[i].reg),
-                    FieldKind::Unsigned,
-                    1,
-                    kRows[i].edit,
-                    kRows[i].caption,
-                    kRows[i].set,
-                    Colouring::ByValue};
-        // E6's edit takes any character; the exchange still wants a number.
-        f.digitsOnly = kRows[i].reg != 0xE6;
-        d.fields.push_back(f);
-    }
-    const int motorSets[5] = {kSetD2, kSetD3, kSetD3, kSetD4, kSetD4};
-    for (int m = 1; m <= 5; ++m)
-        d.fields.push_back({"motor " + std::to_string(m), FieldKind::Unsigned, 6, MotorEdit(m),
-                            MotorCaption(m), motorSets[m - 1], Colouring::ByValue});
-    for (int i = 0; i < 21; ++i) {
-        const int n = DevNumber(i);
-        d.fields.push_back({devText(n), FieldKind::Flag, 0, Dev(n), Dev(n), n <= 15 ? kSetD1 : kSetD2Flags});
-    }
+    for (size_t i = 2; i < kRows.size(); ++i)
+        AddValueField(d, kRows[i], ERegisterText(kRows[i].reg));
+    AddMotorFields(d, motors);
+    AddFlagFields(d, ModeFlagNumbers(), Dev, kSetD1, kSetD2Flags);
 
     // Data exchange: identity, the offsets and E-values by edit, motors, flags, then the
     // two radio groups.
@@ -167,7 +99,7 @@ EditorDescription build() {
         d.exchangeOrder.push_back(RowField(i));
     for (int m = 1; m <= 5; ++m)
         d.exchangeOrder.push_back(MotorField(m));
-    for (int i = 0; i < 21; ++i)
+    for (int i = 0; i < kModeFlagCount; ++i)
         d.exchangeOrder.push_back(FlagField(i));
     d.exchangeOrder.push_back(kContactRefField);
     d.exchangeOrder.push_back(kContactlessRefField);
@@ -184,39 +116,10 @@ EditorDescription build() {
     };
     offset(0xE0, kContactOffsetField, kContactRefField, kSetContact);
     offset(0xE3, kContactlessOffsetField, kContactlessRefField, kSetContactless);
-    for (size_t i = 0; i < kRows.size(); ++i) {
-        RegisterDesc r;
-        r.id = kRows[i].reg;
-        r.fields = {RowField(i)};
-        r.setButtons = {kRows[i].set};
-        d.registers.push_back(r);
-    }
-    auto flags = [](int first) {
-        std::vector<ByteSlot> slots;
-        for (int b = 0; b < 7; ++b)
-            slots.push_back({FlagField(first + b), static_cast<uint8_t>(b), 1, SlotKind::Flag});
-        return slots;
-    };
-    auto speed = [](int m) { return std::vector<ByteSlot>{{MotorField(m), 0, 5, SlotKind::Speed}}; };
-    auto pair = [&](uint8_t id, std::vector<ByteSlot> first, std::vector<ByteSlot> second,
-                    std::vector<int> sets) {
-        RegisterDesc r;
-        r.id = id;
-        r.page = Page::FlagSpeed;
-        r.kind = RegisterKind::BytePair;
-        r.first = std::move(first);
-        r.second = std::move(second);
-        r.setButtons = std::move(sets);
-        d.registers.push_back(r);
-    };
-    pair(0xD1, flags(0), flags(7), {kSetD1});
-    pair(0xD2, flags(14), speed(1), {kSetD2, kSetD2Flags});
-    pair(0xD3, speed(2), speed(3), {kSetD3});
-    pair(0xD4, speed(4), speed(5), {kSetD4});
-
-    d.getButton = kGet;
-    d.saveButton = kSave;
-    d.printButton = kPrint;
+    for (size_t i = 0; i < kRows.size(); ++i)
+        d.registers.push_back(DecimalRegister(kRows[i].reg, RowField(i), kRows[i].set));
+    AddFlagSpeedRegisters(d, FlagField(0), FlagSlots(FlagField(14)), MotorField(1),
+                          {kSetD1, {kSetD2, kSetD2Flags}, kSetD3, kSetD4});
 
     d.keys.noKey = NoKeyRule::EnableAll;
     d.keys.entries = {
@@ -263,22 +166,15 @@ EditorDescription build() {
     integers.rows.push_back(contactless);
     for (size_t i = 2; i < kRows.size(); ++i)
         integers.rows.push_back({RowKind::Value, kRows[i].caption, RowField(i)});
-    SheetSection speeds{kSheetSpeedHeading, {}};
-    for (int m = 1; m <= 5; ++m)
-        speeds.rows.push_back({RowKind::Speed, MotorCaption(m), MotorField(m)});
-    SheetSection booleans{kSheetFlagHeading, {}};
-    for (int i = 0; i < 21; ++i)
-        booleans.rows.push_back({RowKind::Flag, Dev(DevNumber(i)), FlagField(i)});
-    d.sheet = {integers, speeds, booleans};
+    d.sheet = {integers, SpeedSection(MotorCaption, MotorField(1)),
+               FlagSection(ModeFlagNumbers(), Dev, FlagField(0))};
     return d;
 }
 
 } // namespace
 
 const Row& Chip2V3::RowOf(uint8_t reg) {
-    for (const Row& r : kRows)
-        if (r.reg == reg) return r;
-    throw std::logic_error("no two-chip row for register");
+    return FindParameterRow(kRows, reg);
 }
 
 const EditorDescription& Chip2V3Description() {

@@ -1,5 +1,5 @@
 #pragma once
-#include "editordescription.h"
+#include "descriptionbuilder.h"
 
 // CParChip2V3Dlg: the generation-3 editor of the chip-encoding station with a contact
 // and a contactless chip position. E0 and E3 each hold a chip position's offset (bits
@@ -16,10 +16,7 @@ constexpr int kContactRadios[4] = {2217, 2218, 2219, 2220};
 constexpr int kContactlessRadios[4] = {2224, 2221, 2222, 2223};
 constexpr int kSetD1 = 2245, kSetD2 = 2241, kSetD2Flags = 2244, kSetD3 = 2242, kSetD4 = 2243;
 // E1, E2, E4..EF: caption, edit, Set.
-struct Row {
-    int caption, edit, set;
-    uint8_t reg;
-};
+using Row = ParameterRow;
 const Row& RowOf(uint8_t reg);
 constexpr int MotorCaption(int m) {
     return 2245 + m;

@@ -1,5 +1,5 @@
 #pragma once
-#include "editordescription.h"
+#include "descriptionbuilder.h"
 
 // CParChip8V3Dlg: the generation-3 editor of the multichip station: its number of
 // installed stations, two lifts and a card transport. E0 and E1 each carry two 7-bit
@@ -16,10 +16,7 @@ constexpr int kStepsCaption = 2296, kStepsEdit = 2297, kStationsCaption = 2295, 
 constexpr int kLift1Caption = 2383, kLift1Edit = 2300, kLift2Caption = 2384, kLift2Edit = 2301, kSetE1 = 2302;
 constexpr int kSetD1 = 2344, kSetD2 = 2345, kSetD2Flags = 2343, kSetD3 = 2346, kSetD4 = 2347;
 // E2..EF: caption, edit, Set.
-struct Row {
-    int caption, edit, set;
-    uint8_t reg;
-};
+using Row = ParameterRow;
 const Row& RowOf(uint8_t reg);
 constexpr int MotorCaption(int m) {
     return 2316 + m;

@@ -1,14 +1,12 @@
 #include "globalv3.h"
 
+#include "descriptionbuilder.h"
+
 #include <array>
 
 namespace {
 
 // Rows 1 to 27: caption static, edit, Set button, register.
-struct ParameterRow {
-    int caption, edit, set;
-    uint8_t reg;
-};
 constexpr std::array<ParameterRow, 27> kRows{{
     {1614, 1615, 1616, 0xE0}, {1617, 1618, 1619, 0xE1}, {1622, 1645, 1620, 0xE2}, {1623, 1646, 1621, 0xE3},
     {1624, 1601, 1602, 0xE4}, {1647, 1603, 1604, 0xE5}, {1648, 1605, 1606, 0xE6}, {1653, 1607, 1608, 0xE7},
@@ -20,8 +18,8 @@ constexpr std::array<ParameterRow, 27> kRows{{
 }};
 constexpr std::array<int, 5> kMotorCaptions{1740, 1741, 1742, 1743, 1744};
 constexpr std::array<int, 5> kMotorEdits{1640, 1641, 1652, 1684, 1685};
-// Set button enabled with each motor: motor 1 has its own, motors 2/3 and 4/5 share one.
-constexpr std::array<int, 5> kMotorSets{1642, 1686, 1686, 1687, 1687};
+// Set buttons of the motors: motor 1 has its own (D2), motors 2/3 and 4/5 share one (D3, D4).
+constexpr int kSetMotor1 = 1642, kSetD3 = 1686, kSetD4 = 1687;
 constexpr int kSetD1 = 1632, kSetD2 = 1688;
 constexpr int kRelease = 1649, kSerial = 1650, kCounter = 1651;
 constexpr int kPrint = 1655, kSave = 1644, kGet = 1643;
@@ -42,9 +40,6 @@ constexpr int FlagField(int i) {
 constexpr int Dev(int n) {
     return n <= 7 ? 1624 + n : n <= 15 ? 1624 + n : 1660 + n;
 }
-constexpr int DevNumber(int i) {
-    return i < 7 ? i + 1 : i < 14 ? i + 2 : i + 3;
-}
 // The caption static of parameter row n and of motor m.
 constexpr int Par(int n) {
     return kRows[static_cast<size_t>(n - 1)].caption;
@@ -52,95 +47,38 @@ constexpr int Par(int n) {
 constexpr int Motor(int m) {
     return kMotorCaptions[static_cast<size_t>(m - 1)];
 }
+constexpr int MotorEdit(int m) {
+    return kMotorEdits[static_cast<size_t>(m - 1)];
+}
 
 static_assert(Dev(1) == 1625 && Dev(7) == 1631 && Dev(9) == 1633 && Dev(15) == 1639 && Dev(17) == 1677 &&
               Dev(23) == 1683);
 
-std::string devText(int n) {
-    return "dev " + std::to_string(n);
-}
-
 EditorDescription build() {
-    EditorDescription d;
-    d.className = "CParGlobalV3Dlg";
-    d.templateId = 256;
-    d.title = "Parameter Global";
-    d.width = 633;
-    d.height = 522;
+    EditorDescription d = StartDescription("CParGlobalV3Dlg", 256, 522);
 
-    auto control = [&](int id, ControlKind kind, std::string text, int x, int y, int w, int h) {
-        d.controls.push_back({id, kind, std::move(text), x, y, w, h});
-    };
     // Identity and the buttons along the top.
-    control(0, ControlKind::Label, "Release", 19, 20, 60, 8);
-    control(0, ControlKind::Label, "Serial No.", 19, 34, 60, 8);
-    control(0, ControlKind::Label, "Counter", 19, 48, 60, 8);
-    control(kRelease, ControlKind::ReadOnlyEdit, "", 83, 18, 509, 12);
-    control(kSerial, ControlKind::ReadOnlyEdit, "", 83, 32, 61, 12);
-    control(kCounter, ControlKind::ReadOnlyEdit, "", 83, 46, 61, 12);
-    control(kPrint, ControlKind::Button, "Print", 287, 39, 50, 14);
-    control(kSave, ControlKind::Button, "Save to File", 373, 39, 50, 14);
-    control(kGet, ControlKind::Button, "Get", 459, 39, 50, 14);
-    control(1, ControlKind::DefaultButton, "OK", 543, 39, 50, 14);
+    AddIdentity(d, kRelease, kSerial, kCounter);
+    AddCommandButtons(d, kPrint, kSave, kGet);
     // Parameter rows 1-24 down the left, 25-27 below the motors.
     for (int n = 1; n <= 27; ++n) {
-        const auto& row = kRows[static_cast<size_t>(n - 1)];
         const bool left = n <= 24;
-        const int y = left ? 78 + 18 * (n - 1) : 457 + 18 * (n - 25);
-        control(row.caption, ControlKind::Label, "parameter " + std::to_string(n), left ? 19 : 316, y + 2,
-                183, 8);
-        control(row.edit, ControlKind::Edit, "", left ? 210 : 522, y, 35, 12);
-        control(row.set, ControlKind::Button, "Set", left ? 253 : 565, y - 1, 29, 14);
+        const int y = left ? 80 + 18 * (n - 1) : 459 + 18 * (n - 25);
+        AddValueRow(d, left ? Column::Left : Column::Right, y, 183, kRows[static_cast<size_t>(n - 1)],
+                    ParameterText(n));
     }
-    // The flag groups.
-    control(0, ControlKind::GroupBox, "Mode", 317, 65, 299, 168);
-    control(0, ControlKind::GroupBox, "Mode", 317, 237, 299, 87);
-    for (int i = 0; i < 21; ++i) {
-        const int n = DevNumber(i);
-        const int y = n <= 7 ? 78 + 10 * (n - 1) : n <= 15 ? 158 + 10 * (n - 9) : 250 + 10 * (n - 17);
-        control(Dev(n), ControlKind::CheckBox, devText(n), 331, y, 227, 8);
-    }
-    control(kSetD1, ControlKind::Button, "Set", 564, 143, 29, 14);
-    control(kSetD2, ControlKind::Button, "Set", 565, 275, 29, 14);
-    // The motors.
-    control(0, ControlKind::GroupBox, "stepper motor speed (given in 100 Hz)", 317, 329, 299, 116);
-    for (int m = 1; m <= 5; ++m) {
-        const int y = 345 + 20 * (m - 1);
-        control(Motor(m), ControlKind::Label, "motor " + std::to_string(m), 330, y + 2, 183, 8);
-        control(kMotorEdits[static_cast<size_t>(m - 1)], ControlKind::Edit, "", 522, y, 35, 12);
-    }
-    control(1642, ControlKind::Button, "Set", 565, 344, 29, 14);
-    control(1686, ControlKind::Button, "Set", 565, 374, 29, 14);
-    control(1687, ControlKind::Button, "Set", 565, 414, 29, 14);
+    AddModeGroups(d, Dev, kSetD1, kSetD2);
+    // The motors sit one unit lower than on the other boards.
+    const MotorGroup motors{Motor, MotorEdit, kSetMotor1, kSetD3, kSetD4};
+    AddMotorControls(d, motors, Column::Right, 329, 347);
 
     // Fields.
-    d.fields.push_back({"Release", FieldKind::Text, 0, kRelease});
-    d.fields.push_back({"Counter", FieldKind::Signed, 0, kCounter});
-    d.fields.push_back({"Serial No.", FieldKind::Unsigned, 0, kSerial});
-    d.releaseField = kReleaseField;
-    d.counterField = kCounterField;
-    d.serialField = kSerialField;
     for (int n = 1; n <= 27; ++n) {
         const auto& row = kRows[static_cast<size_t>(n - 1)];
-        FieldDesc f{"parameter " + std::to_string(n),
-                    FieldKind::Unsigned,
-                    1,
-                    row.edit,
-                    row.caption,
-                    row.set,
-                    Colouring::ByValue};
-        // Parameter 7's edit takes any character; the exchange still wants a number.
-        f.digitsOnly = n != 7;
-        d.fields.push_back(f);
+        AddValueField(d, row, ParameterText(n));
     }
-    for (int m = 1; m <= 5; ++m)
-        d.fields.push_back({"motor " + std::to_string(m), FieldKind::Unsigned, 6,
-                            kMotorEdits[static_cast<size_t>(m - 1)], Motor(m),
-                            kMotorSets[static_cast<size_t>(m - 1)], Colouring::ByValue});
-    for (int i = 0; i < 21; ++i) {
-        const int n = DevNumber(i);
-        d.fields.push_back({devText(n), FieldKind::Flag, 0, Dev(n), Dev(n), n <= 15 ? kSetD1 : kSetD2});
-    }
+    AddMotorFields(d, motors);
+    AddFlagFields(d, ModeFlagNumbers(), Dev, kSetD1, kSetD2);
 
     // Data exchange: identity, parameters 1-16, motors, parameters 25-27, 17-24, flags.
     d.exchangeOrder = {kReleaseField, kCounterField, kSerialField};
@@ -152,51 +90,17 @@ EditorDescription build() {
         d.exchangeOrder.push_back(ParField(n));
     for (int n = 17; n <= 24; ++n)
         d.exchangeOrder.push_back(ParField(n));
-    for (int i = 0; i < 21; ++i)
+    for (int i = 0; i < kModeFlagCount; ++i)
         d.exchangeOrder.push_back(FlagField(i));
 
     // Registers.
     for (int n = 1; n <= 27; ++n) {
         const auto& row = kRows[static_cast<size_t>(n - 1)];
-        RegisterDesc r;
-        r.id = row.reg;
-        r.page = row.reg >= 0xE0 ? Page::Integer : Page::FlagSpeed;
-        r.kind = RegisterKind::Decimal;
-        r.fields = {ParField(n)};
-        r.setButtons = {row.set};
-        d.registers.push_back(r);
+        d.registers.push_back(DecimalRegister(row.reg, ParField(n), row.set));
     }
-    auto flags = [](int firstFlag) {
-        std::vector<ByteSlot> slots;
-        for (int b = 0; b < 7; ++b)
-            slots.push_back({FlagField(firstFlag + b), static_cast<uint8_t>(b), 1, SlotKind::Flag});
-        return slots;
-    };
-    auto speed = [](int m) { return std::vector<ByteSlot>{{MotorField(m), 0, 5, SlotKind::Speed}}; };
-    RegisterDesc serial;
-    serial.id = 0xD0;
-    serial.page = Page::FlagSpeed;
-    serial.kind = RegisterKind::SerialNumber;
-    d.registers.push_back(serial);
-    auto pair = [&](uint8_t id, std::vector<ByteSlot> first, std::vector<ByteSlot> second,
-                    std::vector<int> sets) {
-        RegisterDesc r;
-        r.id = id;
-        r.page = Page::FlagSpeed;
-        r.kind = RegisterKind::BytePair;
-        r.first = std::move(first);
-        r.second = std::move(second);
-        r.setButtons = std::move(sets);
-        d.registers.push_back(r);
-    };
-    pair(0xD1, flags(0), flags(7), {kSetD1});
-    pair(0xD2, flags(14), speed(1), {kSetD2, 1642});
-    pair(0xD3, speed(2), speed(3), {1686});
-    pair(0xD4, speed(4), speed(5), {1687});
-
-    d.getButton = kGet;
-    d.saveButton = kSave;
-    d.printButton = kPrint;
+    d.registers.push_back(SerialNumberRegister());
+    AddFlagSpeedRegisters(d, FlagField(0), FlagSlots(FlagField(14)), MotorField(1),
+                          {kSetD1, {kSetD2, kSetMotor1}, kSetD3, kSetD4});
     d.keys = GlobalV3KeyTable();
 
     // The sheet: rows 1-27, motors 1-5, flags in check box order.
@@ -204,13 +108,8 @@ EditorDescription build() {
     SheetSection integers{kSheetIntegerHeading, {}};
     for (int n = 1; n <= 27; ++n)
         integers.rows.push_back({RowKind::Value, Par(n), ParField(n)});
-    SheetSection speeds{kSheetSpeedHeading, {}};
-    for (int m = 1; m <= 5; ++m)
-        speeds.rows.push_back({RowKind::Speed, Motor(m), MotorField(m)});
-    SheetSection booleans{kSheetFlagHeading, {}};
-    for (int i = 0; i < 21; ++i)
-        booleans.rows.push_back({RowKind::Flag, Dev(DevNumber(i)), FlagField(i)});
-    d.sheet = {integers, speeds, booleans};
+    d.sheet = {integers, SpeedSection(Motor, MotorField(1)),
+               FlagSection(ModeFlagNumbers(), Dev, FlagField(0))};
     return d;
 }
 

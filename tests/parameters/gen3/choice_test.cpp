@@ -1,6 +1,7 @@
 // The Setup/Firmware Parameter command: identification with its repeats, then the editor.
 #include "editorchoice.h"
 #include "fakeport.h"
+#include "gen3testing.h"
 #include "globals.h"
 #include "recordingprompt.h"
 
@@ -10,15 +11,13 @@
 
 namespace {
 
-using Bytes = std::vector<uint8_t>;
+using gen3testing::Bytes;
+using gen3testing::nul;
 
-class OpenEditor : public testing::Test {
+// The fake port as the open line (from FakeLine), answering each write with the next reply.
+class OpenEditor : public testing::Test, protected gen3testing::FakeLine {
   protected:
     void SetUp() override {
-        ResetSharedState();
-        g_ReplyTimeout = 1.0;
-        port = std::make_shared<FakePort>(fc.clock);
-        g_ComHandle = port;
         g_Busy = 1;
         UnregisterParameterEditors();
         for (int i = 0; i < kParameterEditorCount; ++i) {
@@ -39,20 +38,6 @@ class OpenEditor : public testing::Test {
         UnregisterParameterEditors();
         ResetSharedState();
     }
-    static Bytes nul(const std::string& s) {
-        Bytes b(s.begin(), s.end());
-        b.push_back(0);
-        return b;
-    }
-    std::vector<std::string> writes() const {
-        std::vector<std::string> out;
-        for (const auto& w : port->writes)
-            out.emplace_back(w.begin(), w.end());
-        return out;
-    }
-    ScopedFakeClock fc;
-    std::shared_ptr<FakePort> port;
-    RecordingPrompt prompt;
     std::vector<Bytes> replies;
     std::vector<ParameterEditorId> ran;
     int purgesWhenRun = -1;

@@ -2,6 +2,7 @@
 // board on a pseudo-terminal.
 #include "cparglobalv3dlg.h"
 #include "editorchoice.h"
+#include "gen3guitesting.h"
 #include "guitest.h"
 #include "moduletypes.h"
 #include "parameterboard.h"
@@ -24,45 +25,7 @@
 
 namespace {
 
-std::string z(const std::string& s) {
-    return s + std::string(1, '\0');
-}
-
-std::string received(const SimBoard& board) {
-    const auto bytes = board.received();
-    return std::string(bytes.begin(), bytes.end());
-}
-
-QString textOf(QWidget* dialog, int id) {
-    QWidget* w = dialog->findChild<QWidget*>(QStringLiteral("id%1").arg(id));
-    if (auto* l = qobject_cast<QLabel*>(w)) return l->text();
-    if (auto* e = qobject_cast<QLineEdit*>(w)) return e->text();
-    if (auto* b = qobject_cast<QAbstractButton*>(w)) return b->text();
-    return QStringLiteral("<no id%1>").arg(id);
-}
-
-void click(QWidget* dialog, int id) {
-    auto* b = dialog->findChild<QPushButton*>(QStringLiteral("id%1").arg(id));
-    if (b) QTest::mouseClick(b, Qt::LeftButton);
-}
-
-// Acts on the editor once its start-up has finished, outside the start-up's own waits.
-void WhenEditorReady(std::function<void(ParameterEditorDialog*)> action) {
-    WhenModal([action](QWidget* w) {
-        auto* dialog = qobject_cast<ParameterEditorDialog*>(w);
-        if (!dialog) {
-            w->close();
-            return;
-        }
-        if (dialog->startedUp()) {
-            QTimer::singleShot(0, dialog, [dialog, action] { action(dialog); });
-            return;
-        }
-        QObject::connect(dialog, &ParameterEditorDialog::startUpFinished, dialog, [dialog, action] {
-            QTimer::singleShot(0, dialog, [dialog, action] { action(dialog); });
-        });
-    });
-}
+using namespace gen3testing;
 
 class TestFileChooser : public FileChooser {
   public:
@@ -126,13 +89,8 @@ class Gen3EditorGuiTest : public QObject {
         QVERIFY(line.openMainPort());
         g_Busy = 1;
 
-        QStringList problems;
-        bool ran = false;
-        WhenEditorReady([&](ParameterEditorDialog* dialog) {
-            ran = true;
-            auto expect = [&](bool ok, const QString& what) {
-                if (!ok) problems << what;
-            };
+        const EditorRun run = RunParameterCommand([&](ParameterEditorDialog* dialog, Checks& checks) {
+            auto expect = [&](bool ok, const QString& what) { checks.expect(ok, what); };
             expect(qobject_cast<CParGlobalV3Dlg*>(dialog) != nullptr, "not the input-module editor");
             expect(textOf(dialog, 1614) == "tappet stop delay (in ms)",
                    "caption parameter 1: " + textOf(dialog, 1614));
@@ -161,14 +119,13 @@ class Gen3EditorGuiTest : public QObject {
             expect(textOf(dialog, 1615) == "321", "Get shows " + textOf(dialog, 1615));
             dialog->accept();
         });
-        toolHooks().parameterEditor();
-        QVERIFY(ran);
-        QVERIFY2(problems.isEmpty(), qPrintable(problems.join("; ")));
+        QVERIFY(run.ran);
+        QVERIFY2(run.checks.ok(), qPrintable(run.checks.report()));
         QCOMPARE(registers.registerValue(0xE0), std::optional<uint16_t>(321));
         const std::string expected = z(p + "FF") + z(p + "F9") + z(p + "FA" + one) + z(p + "FF") +
                                      z(p + "FC" + one) + z(p + "FB" + one) + p + z("E000321") +
                                      z(p + "FC" + one) + z(p + "FB" + one);
-        QCOMPARE(QByteArray::fromStdString(received(line.board)), QByteArray::fromStdString(expected));
+        QCOMPARE(received(line.board), QByteArray::fromStdString(expected));
         QVERIFY(prompt.shown.empty());
         QCOMPARE(g_Busy, 1); // the main frame clears it
     }

@@ -1,8 +1,8 @@
 // The editor engine against a scripted line: request bytes, decoding, Set encodings and
 // refusals, for the input-module editor and for a description using every register kind.
 #include "editormodel.h"
-#include "fakeport.h"
 #include "framing.h"
+#include "gen3testing.h"
 #include "globalv3.h"
 #include "moduletypes.h"
 #include "parametercodecs.h"
@@ -15,76 +15,13 @@
 
 namespace {
 
-using Bytes = std::vector<uint8_t>;
+using namespace gen3testing;
+using namespace gen3testing::globalv3;
 
 Bytes b(std::initializer_list<int> v) {
     Bytes out;
     for (int x : v)
         out.push_back(static_cast<uint8_t>(x));
-    return out;
-}
-Bytes nul(const std::string& s) {
-    Bytes out(s.begin(), s.end());
-    out.push_back(0);
-    return out;
-}
-
-// A scripted board: each request (its text without the zero byte) gets its reply.
-class Line {
-  public:
-    Line() {
-        ResetSharedState();
-        g_ReplyTimeout = 1.0;
-        port = std::make_shared<FakePort>(fc.clock);
-        g_ComHandle = port;
-        port->onWrite = [this](const Bytes& w) {
-            std::string text(w.begin(), w.end());
-            if (!text.empty() && text.back() == 0) text.pop_back();
-            auto it = replies.find(text);
-            if (it != replies.end()) port->deliver(it->second, 3);
-        };
-    }
-    ~Line() {
-        ResetSharedState();
-        setStatusLine(nullptr);
-    }
-    std::vector<std::string> writes() const {
-        std::vector<std::string> out;
-        for (const auto& w : port->writes)
-            out.emplace_back(w.begin(), w.end());
-        return out;
-    }
-    ScopedFakeClock fc;
-    std::shared_ptr<FakePort> port;
-    RecordingPrompt prompt;
-    std::map<std::string, Bytes> replies;
-};
-
-std::string z(const std::string& s) {
-    return s + std::string(1, '\0');
-}
-
-// Fields of the input-module editor.
-constexpr int kSerial = 2, kCounter = 1;
-constexpr int Par(int n) {
-    return 2 + n;
-}
-constexpr int Motor(int m) {
-    return 29 + m;
-}
-constexpr int Flag(int i) {
-    return 35 + i;
-}
-
-// A plain block of records (id, value).
-Bytes plainBlock(char page, std::initializer_list<std::pair<int, int>> records) {
-    Bytes out{'F', static_cast<uint8_t>(page)};
-    for (auto [id, v] : records) {
-        out.push_back(static_cast<uint8_t>(id));
-        out.push_back(static_cast<uint8_t>(v >> 8));
-        out.push_back(static_cast<uint8_t>(v));
-    }
-    out.push_back(0);
     return out;
 }
 

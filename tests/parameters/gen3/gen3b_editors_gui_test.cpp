@@ -6,6 +6,7 @@
 #include "cparchip2v3dlg.h"
 #include "cparchip8v3dlg.h"
 #include "cparglobalv3exitdlg.h"
+#include "gen3guitesting.h"
 #include "guitest.h"
 #include "moduletypes.h"
 #include "parameterboard.h"
@@ -21,26 +22,7 @@
 
 namespace {
 
-std::string z(const std::string& s) {
-    return s + std::string(1, '\0');
-}
-
-QByteArray received(const SimBoard& board) {
-    const auto bytes = board.received();
-    return QByteArray(reinterpret_cast<const char*>(bytes.data()), static_cast<qsizetype>(bytes.size()));
-}
-
-QWidget* widget(QWidget* dialog, int id) {
-    return dialog->findChild<QWidget*>(QStringLiteral("id%1").arg(id));
-}
-
-QString textOf(QWidget* dialog, int id) {
-    QWidget* w = widget(dialog, id);
-    if (auto* l = qobject_cast<QLabel*>(w)) return l->text();
-    if (auto* e = qobject_cast<QLineEdit*>(w)) return e->text();
-    if (auto* b = qobject_cast<QAbstractButton*>(w)) return b->text();
-    return QStringLiteral("<no id%1>").arg(id);
-}
+using namespace gen3testing;
 
 bool checked(QWidget* dialog, int id) {
     auto* b = qobject_cast<QAbstractButton*>(widget(dialog, id));
@@ -50,48 +32,6 @@ bool checked(QWidget* dialog, int id) {
 void type(QWidget* dialog, int id, const QString& text) {
     if (auto* e = qobject_cast<QLineEdit*>(widget(dialog, id))) e->setText(text);
 }
-
-void click(QWidget* dialog, int id) {
-    auto* b = qobject_cast<QAbstractButton*>(widget(dialog, id));
-    if (!b) return;
-    // A check box or radio button reacts to its indicator and text, not to the empty rest.
-    if (b->isCheckable())
-        QTest::mouseClick(b, Qt::LeftButton, {}, QPoint(6, b->height() / 2));
-    else
-        QTest::mouseClick(b, Qt::LeftButton);
-}
-
-// Acts on the editor once its start-up has finished, outside the start-up's own waits.
-void WhenEditorReady(std::function<void(ParameterEditorDialog*)> action) {
-    WhenModal([action](QWidget* w) {
-        auto* dialog = qobject_cast<ParameterEditorDialog*>(w);
-        if (!dialog) {
-            w->close();
-            return;
-        }
-        auto run = [dialog, action] { QTimer::singleShot(0, dialog, [dialog, action] { action(dialog); }); };
-        if (dialog->startedUp())
-            run();
-        else
-            QObject::connect(dialog, &ParameterEditorDialog::startUpFinished, dialog, run);
-    });
-}
-
-// Collects what an editor run found wrong, so one report names every difference.
-class Checks {
-  public:
-    void expect(bool ok, const QString& what) {
-        if (!ok) m_problems << what;
-    }
-    void same(const QString& actual, const QString& expected, const QString& what) {
-        expect(actual == expected, what + ": \"" + actual + "\" instead of \"" + expected + "\"");
-    }
-    QString report() const { return m_problems.join("; "); }
-    bool ok() const { return m_problems.isEmpty(); }
-
-  private:
-    QStringList m_problems;
-};
 
 // A button press that sends a request: waits until the board has it, so the next
 // button's purge cannot drop it on its way.
@@ -123,10 +63,7 @@ class Gen3bEditorsGuiTest : public QObject {
         QVERIFY(line.openMainPort());
         g_Busy = 1;
 
-        Checks checks;
-        bool ran = false;
-        WhenEditorReady([&](ParameterEditorDialog* d) {
-            ran = true;
+        const EditorRun run = RunParameterCommand([&](ParameterEditorDialog* d, Checks& checks) {
             checks.expect(qobject_cast<CParCardLabelerV3Dlg*>(d) != nullptr, "not the card labeler editor");
             checks.same(d->windowTitle(), "Parameter Card Labeler", "title");
             checks.same(textOf(d, 2389), "777", "serial number from D0");
@@ -150,9 +87,8 @@ class Gen3bEditorsGuiTest : public QObject {
             checks.same(textOf(d, 2464), "1", "motor 1 after its Set");
             d->accept();
         });
-        toolHooks().parameterEditor();
-        QVERIFY(ran);
-        QVERIFY2(checks.ok(), qPrintable(checks.report()));
+        QVERIFY(run.ran);
+        QVERIFY2(run.checks.ok(), qPrintable(run.checks.report()));
         QCOMPARE(registers.registerValue(0xE6), std::optional<uint16_t>(203 * 256 + 87));
         QCOMPARE(registers.registerValue(0xE0), std::optional<uint16_t>(250));
         // D2 was 0x0C05: flags 15 and 17 stay, motor 1 goes out as 1.
@@ -169,10 +105,7 @@ class Gen3bEditorsGuiTest : public QObject {
         RecordingPrompt prompt;
         line.board.setReleaseText("04.30 Card Labeler Sorter Meter");
         QVERIFY(line.openMainPort());
-        Checks checks;
-        bool ran = false;
-        WhenEditorReady([&](ParameterEditorDialog* d) {
-            ran = true;
+        const EditorRun run = RunParameterCommand([&](ParameterEditorDialog* d, Checks& checks) {
             checks.same(d->windowTitle(), "Parameter Sorter", "title");
             checks.expect(g_ModuleType == 44, "module type");
             checks.expect(widget(d, 1613)->isVisible() && !widget(d, 1611)->isVisible(), "Scan buttons");
@@ -184,9 +117,8 @@ class Gen3bEditorsGuiTest : public QObject {
             press(d, line.board, 2473, checks); // E7 goes out as read
             d->accept();
         });
-        toolHooks().parameterEditor();
-        QVERIFY(ran);
-        QVERIFY2(checks.ok(), qPrintable(checks.report()));
+        QVERIFY(run.ran);
+        QVERIFY2(run.checks.ok(), qPrintable(run.checks.report()));
         QCOMPARE(registers.setCommands(), std::vector<std::string>{"E701119"});
     }
 
@@ -203,10 +135,7 @@ class Gen3bEditorsGuiTest : public QObject {
         QVERIFY(line.openMainPort());
         g_Busy = 1;
 
-        Checks checks;
-        bool ran = false;
-        WhenEditorReady([&](ParameterEditorDialog* d) {
-            ran = true;
+        const EditorRun run = RunParameterCommand([&](ParameterEditorDialog* d, Checks& checks) {
             checks.expect(qobject_cast<CParChip2V3Dlg*>(d) != nullptr, "not the two-chip editor");
             checks.same(d->windowTitle(), "Parameter Global", "title");
             checks.same(textOf(d, 2196), "1296", "contact offset");
@@ -225,9 +154,8 @@ class Gen3bEditorsGuiTest : public QObject {
             press(d, line.board, 2234, checks); // E9: decimal
             d->accept();
         });
-        toolHooks().parameterEditor();
-        QVERIFY(ran);
-        QVERIFY2(checks.ok(), qPrintable(checks.report()));
+        QVERIFY(run.ran);
+        QVERIFY2(run.checks.ok(), qPrintable(run.checks.report()));
         QCOMPARE(registers.registerValue(0xE3), std::optional<uint16_t>(33068));
         // D1 was 0x4321: dev 1 cleared, the rest sent back as read.
         QCOMPARE(registers.registerValue(0xD1), std::optional<uint16_t>(0xC3A0));
@@ -248,10 +176,7 @@ class Gen3bEditorsGuiTest : public QObject {
         QVERIFY(line.openMainPort());
         g_Busy = 1;
 
-        Checks checks;
-        bool ran = false;
-        WhenEditorReady([&](ParameterEditorDialog* d) {
-            ran = true;
+        const EditorRun run = RunParameterCommand([&](ParameterEditorDialog* d, Checks& checks) {
             checks.expect(qobject_cast<CParChip8V3Dlg*>(d) != nullptr, "not the multichip editor");
             checks.same(textOf(d, 2297), "3", "steps");
             checks.same(textOf(d, 2298), "5", "stations");
@@ -274,9 +199,8 @@ class Gen3bEditorsGuiTest : public QObject {
             press(d, line.board, 2361, checks); // E2: decimal
             d->accept();
         });
-        toolHooks().parameterEditor();
-        QVERIFY(ran);
-        QVERIFY2(checks.ok(), qPrintable(checks.report()));
+        QVERIFY(run.ran);
+        QVERIFY2(run.checks.ok(), qPrintable(run.checks.report()));
         QCOMPARE(registers.registerValue(0xE1), std::optional<uint16_t>(257));
         QCOMPARE(registers.registerValue(0xD3), std::optional<uint16_t>(0x8794));
         QCOMPARE(registers.registerValue(0xE2), std::optional<uint16_t>(20));
@@ -294,10 +218,7 @@ class Gen3bEditorsGuiTest : public QObject {
         QVERIFY(line.openMainPort());
         g_Busy = 1;
 
-        Checks checks;
-        bool ran = false;
-        WhenEditorReady([&](ParameterEditorDialog* d) {
-            ran = true;
+        const EditorRun run = RunParameterCommand([&](ParameterEditorDialog* d, Checks& checks) {
             checks.expect(qobject_cast<CParGlobalV3ExitDlg*>(d) != nullptr, "not the output editor");
             // D2 was 0x0C05: folder 5, motor 1 at 12.
             checks.expect(checked(d, 2146), "folder 5 not selected");
@@ -315,9 +236,8 @@ class Gen3bEditorsGuiTest : public QObject {
             press(d, line.board, 2172, checks); // E0 after the unlock
             d->accept();
         });
-        toolHooks().parameterEditor();
-        QVERIFY(ran);
-        QVERIFY2(checks.ok(), qPrintable(checks.report()));
+        QVERIFY(run.ran);
+        QVERIFY2(run.checks.ok(), qPrintable(run.checks.report()));
         QCOMPARE(registers.registerValue(0xD2), std::optional<uint16_t>(0x8C83));
         QCOMPARE(registers.registerValue(0xE0), std::optional<uint16_t>(12));
         const std::string expected = z("FF") + z("F9") + z("FA") + z("FF") + z("FC") + z("FB") +

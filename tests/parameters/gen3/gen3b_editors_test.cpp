@@ -4,7 +4,7 @@
 #include "chip2v3.h"
 #include "chip8v3.h"
 #include "editormodel.h"
-#include "fakeport.h"
+#include "gen3testing.h"
 #include "globalv3exit.h"
 #include "moduletypes.h"
 #include "parametersheet.h"
@@ -18,60 +18,12 @@
 
 namespace {
 
-using Bytes = std::vector<uint8_t>;
-using Records = std::vector<std::pair<int, int>>;
-
-std::string z(const std::string& s) {
-    return s + std::string(1, '\0');
-}
-
-// A scripted line: each request (text without its zero byte) gets its reply.
-class Line {
-  public:
-    Line() {
-        ResetSharedState();
-        g_ReplyTimeout = 1.0;
-        port = std::make_shared<FakePort>(fc.clock);
-        g_ComHandle = port;
-        port->onWrite = [this](const Bytes& w) {
-            std::string text(w.begin(), w.end());
-            if (!text.empty() && text.back() == 0) text.pop_back();
-            auto it = replies.find(text);
-            if (it != replies.end()) port->deliver(it->second, 3);
-        };
-    }
-    ~Line() { ResetSharedState(); }
-    std::vector<std::string> writes() const {
-        std::vector<std::string> out;
-        for (const auto& w : port->writes)
-            out.emplace_back(w.begin(), w.end());
-        return out;
-    }
-    ScopedFakeClock fc;
-    std::shared_ptr<FakePort> port;
-    RecordingPrompt prompt;
-    std::map<std::string, Bytes> replies;
-};
-
-Bytes plainBlock(char page, const Records& records) {
-    Bytes out{'F', static_cast<uint8_t>(page)};
-    for (auto [id, v] : records) {
-        out.push_back(static_cast<uint8_t>(id));
-        out.push_back(static_cast<uint8_t>(v >> 8));
-        out.push_back(static_cast<uint8_t>(v));
-    }
-    out.push_back(0);
-    return out;
-}
+using namespace gen3testing;
 
 // An editor after its key table has been applied to a release text, reached by control ids.
-class Editor {
+class Editor : public KeyedEditor {
   public:
-    Editor(const EditorDescription& d, const std::string& release) : model(d) {
-        model.setReleaseText(release);
-        model.applyRfuStep();
-        model.applyKeyTable();
-    }
+    using KeyedEditor::KeyedEditor;
     void read(const Records& integer, const Records& flagSpeed = {}) {
         for (auto [page, code, records] :
              {std::tuple{Page::Integer, 'C', integer}, {Page::FlagSpeed, 'B', flagSpeed}}) {
@@ -94,7 +46,6 @@ class Editor {
     }
     int64_t get(int control) const { return model.value(field(control)); }
     void put(int control, int64_t v) { model.setValue(field(control), v); }
-    ParameterEditorModel model;
 };
 
 // ------------------------------------------------------------------ module key tables

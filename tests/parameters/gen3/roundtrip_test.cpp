@@ -1,6 +1,7 @@
 // Every register of the input-module editor: set on a simulated board, read back by a
 // fresh editor, on a plain and on a shared line.
 #include "editormodel.h"
+#include "gen3testing.h"
 #include "globalv3.h"
 #include "parameterboard.h"
 #include "recordingprompt.h"
@@ -10,15 +11,7 @@
 
 namespace {
 
-constexpr int Par(int n) {
-    return 2 + n;
-}
-constexpr int Motor(int m) {
-    return 29 + m;
-}
-constexpr int Flag(int i) {
-    return 35 + i;
-}
+using namespace gen3testing::globalv3;
 
 class GlobalV3RoundTrip : public testing::TestWithParam<bool> {
   protected:

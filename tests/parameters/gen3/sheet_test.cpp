@@ -1,6 +1,7 @@
 // Parameter sheets and snapshot bitmaps.
 #include "bmpfile.h"
 #include "editormodel.h"
+#include "gen3testing.h"
 #include "globalv3.h"
 #include "moduletypes.h"
 #include "parametersheet.h"
@@ -17,22 +18,8 @@ namespace fs = std::filesystem;
 
 namespace {
 
-constexpr int kCounter = 1, kSerial = 2;
-constexpr int Par(int n) {
-    return 2 + n;
-}
-constexpr int Flag(int i) {
-    return 35 + i;
-}
-
-struct Editor {
-    explicit Editor(const std::string& release) {
-        model.setReleaseText(release);
-        model.applyRfuStep();
-        model.applyKeyTable();
-    }
-    ParameterEditorModel model{GlobalV3Description()};
-};
+using namespace gen3testing::globalv3;
+using Editor = gen3testing::GlobalV3Editor;
 
 TEST(ParameterSheet, GoldenBytesOfAModule) {
     Editor e("04.10 Omron");

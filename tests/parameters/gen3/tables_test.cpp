@@ -2,6 +2,7 @@
 #include "editorchoice.h"
 #include "editordescriptions.h"
 #include "editormodel.h"
+#include "gen3testing.h"
 #include "globalv3.h"
 #include "modulekeys.h"
 #include "parametercodecs.h"
@@ -182,18 +183,7 @@ INSTANTIATE_TEST_SUITE_P(AllEditors, DescriptionRules, testing::ValuesIn(Gen3Edi
 
 // --- The input-module editor's key table ------------------------------------------------
 
-constexpr int Par(int n) {
-    return 2 + n;
-}
-
-struct Applied {
-    explicit Applied(const std::string& release) {
-        model.setReleaseText(release);
-        model.applyRfuStep();
-        model.applyKeyTable();
-    }
-    ParameterEditorModel model{GlobalV3Description()};
-};
+using Applied = gen3testing::GlobalV3Editor;
 
 struct KeyCase {
     const char* release;
