@@ -7,15 +7,15 @@
 #include "simboard.h"
 
 #include <algorithm>
-#include <fcntl.h>
-#include <filesystem>
-#include <termios.h>
-#include <unistd.h>
 #include <atomic>
 #include <chrono>
 #include <cstdio>
 #include <ctime>
+#include <fcntl.h>
+#include <filesystem>
+#include <termios.h>
 #include <thread>
+#include <unistd.h>
 #include <vector>
 
 namespace {

@@ -17,19 +17,19 @@ using FuzzFunction = void (*)(const uint8_t* data, size_t size);
 #define FUZZ_CHECK(cond) ((cond) ? (void)0 : FuzzCheckFailed(#cond, __FILE__, __LINE__))
 
 #ifdef QUORVEL_LIBFUZZER
-#define QUORVEL_FUZZ_TARGET(name)                                                          \
-    static void name##FuzzOne(const uint8_t* data, size_t size);                           \
-    extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)               \
-    {                                                                                      \
-        name##FuzzOne(data, size);                                                         \
-        return 0;                                                                          \
-    }                                                                                      \
+#define QUORVEL_FUZZ_TARGET(name)                                                                            \
+    static void name##FuzzOne(const uint8_t* data, size_t size);                                             \
+    extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)                                  \
+    {                                                                                                        \
+        name##FuzzOne(data, size);                                                                           \
+        return 0;                                                                                            \
+    }                                                                                                        \
     static void name##FuzzOne(const uint8_t* data, size_t size)
 #else
 bool RegisterFuzzTarget(const char* name, FuzzFunction function);
-#define QUORVEL_FUZZ_TARGET(name)                                                          \
-    static void name##FuzzOne(const uint8_t* data, size_t size);                           \
-    [[maybe_unused]] static const bool name##Registered = RegisterFuzzTarget(#name, name##FuzzOne); \
+#define QUORVEL_FUZZ_TARGET(name)                                                                            \
+    static void name##FuzzOne(const uint8_t* data, size_t size);                                             \
+    [[maybe_unused]] static const bool name##Registered = RegisterFuzzTarget(#name, name##FuzzOne);          \
     static void name##FuzzOne(const uint8_t* data, size_t size)
 #endif
 

@@ -48,11 +48,14 @@ inline void DrivePoll(FuzzInput& in, FakePort& port, FakeClock& clock, PollFrame
             port.deliver(chunk);
             break;
         }
-        case 1: break;
+        case 1:
+            break;
         case 2:
             if (op & 4) port.failQueueState = true; // the line vanishes
             break;
-        case 3: port.failWrite = (op & 4) != 0; break;
+        case 3:
+            port.failWrite = (op & 4) != 0;
+            break;
         }
         clock.advance(frame.periodMs());
         const PollFrame::Tick result = tick();

@@ -25,7 +25,8 @@ QUORVEL_FUZZ_TARGET(devicestatus)
 
     FUZZ_CHECK(std::memcmp(bytes.get(), reply.data(), reply.size()) == 0);
     FUZZ_CHECK(run.prompt.shown.size() <= 1);
-    for (const auto& shown : run.prompt.shown) FUZZ_CHECK(!shown.text.empty());
+    for (const auto& shown : run.prompt.shown)
+        FUZZ_CHECK(!shown.text.empty());
 
     const ReplyCode parsed = ReadReplyCode(bytes.get());
     if (!parsed.valid) {

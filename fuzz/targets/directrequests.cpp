@@ -29,7 +29,8 @@ QUORVEL_FUZZ_TARGET(directrequests)
     }
     port->onWrite = [&](const std::vector<uint8_t>& written) {
         if (written.empty() || written.back() != 0) return;
-        for (const auto& [delay, bytes] : chunks) port->deliver(bytes, delay);
+        for (const auto& [delay, bytes] : chunks)
+            port->deliver(bytes, delay);
     };
     SetStatusText("an earlier text");
 

@@ -2,9 +2,9 @@
 // an editor and applies its key table, any block bytes decode into the fields of any
 // editor. Fields stay in the ranges their kinds allow, and the sheet and the window
 // texts come out whatever was read.
+#include "editormodel.h"
 #include "editorchoice.h"
 #include "editordescriptions.h"
-#include "editormodel.h"
 #include "fuzzrun.h"
 #include "fuzztarget.h"
 #include "parametersheet.h"
@@ -38,11 +38,20 @@ QUORVEL_FUZZ_TARGET(editormodel)
         const FieldDesc& field = description.fields[f];
         const int64_t v = model.value(static_cast<int>(f));
         switch (field.kind) {
-        case FieldKind::Flag: FUZZ_CHECK(v == 0 || v == 1); break;
-        case FieldKind::Choice: FUZZ_CHECK(v >= -1 && v < static_cast<int64_t>(field.radios.size())); break;
-        case FieldKind::Unsigned: FUZZ_CHECK(v >= 0 && v <= 0xFFFFFFFFll); break;
-        case FieldKind::Signed: FUZZ_CHECK(v >= INT32_MIN && v <= INT32_MAX); break;
-        case FieldKind::Text: break;
+        case FieldKind::Flag:
+            FUZZ_CHECK(v == 0 || v == 1);
+            break;
+        case FieldKind::Choice:
+            FUZZ_CHECK(v >= -1 && v < static_cast<int64_t>(field.radios.size()));
+            break;
+        case FieldKind::Unsigned:
+            FUZZ_CHECK(v >= 0 && v <= 0xFFFFFFFFll);
+            break;
+        case FieldKind::Signed:
+            FUZZ_CHECK(v >= INT32_MIN && v <= INT32_MAX);
+            break;
+        case FieldKind::Text:
+            break;
         }
         (void)model.displayText(static_cast<int>(f));
         (void)model.colours(static_cast<int>(f));

@@ -1,11 +1,11 @@
 // The motor checks over whatever identity the board sends and whatever comes back to the
 // line requests: which check the identity chooses, the key tables, the title with the
 // identity's module part, and the switching of lines with missing or wrong echoes.
+#include "motorcheck.h"
 #include "fakeport.h"
 #include "framing.h"
 #include "fuzzrun.h"
 #include "fuzztarget.h"
-#include "motorcheck.h"
 #include "motordispatch.h"
 
 #include <cstring>
@@ -63,7 +63,8 @@ QUORVEL_FUZZ_TARGET(motorcheck)
         FUZZ_CHECK(outcome == MotorCheck::Outcome::WriteFailed ? after == before : after != before);
         port->purge();
     }
-    for (int i = 0; i < kMotorLineEntries; ++i) FUZZ_CHECK(g_MotorLineState[i] <= 1 && g_MotorLineUsed[i] <= 1);
+    for (int i = 0; i < kMotorLineEntries; ++i)
+        FUZZ_CHECK(g_MotorLineState[i] <= 1 && g_MotorLineUsed[i] <= 1);
     if (profile.boardTests) {
         port->failWrite = false;
         port->deliver(in.bytes(4), 2);

@@ -26,7 +26,8 @@ void plainRecords(const std::vector<uint8_t>& block)
     FUZZ_CHECK(records.size() <= (length > 2 ? (length - 2) / 3 : 0));
     for (size_t i = 0; i < records.size(); ++i) {
         const size_t o = 2 + 3 * i;
-        FUZZ_CHECK(records[i].id == block[o] && records[i].high == block[o + 1] && records[i].low == block[o + 2]);
+        FUZZ_CHECK(records[i].id == block[o] && records[i].high == block[o + 1] &&
+                   records[i].low == block[o + 2]);
         FUZZ_CHECK(records[i].value() == block[o + 1] * 256 + block[o + 2]);
         // Only the first record may carry id 0; a later zero closes the block.
         FUZZ_CHECK(i == 0 || records[i].id != 0);
@@ -75,7 +76,8 @@ void leadingDecimal(const std::vector<uint8_t>& text)
     const auto bytes = heapCopy(text, text.size());
     const auto value = LeadingDecimal(bytes.get(), static_cast<uint32_t>(text.size()));
     size_t i = 0;
-    while (i < text.size() && (text[i] == ' ' || text[i] == '\t')) ++i;
+    while (i < text.size() && (text[i] == ' ' || text[i] == '\t'))
+        ++i;
     if (i < text.size() && (text[i] == '+' || text[i] == '-')) ++i;
     const bool digit = i < text.size() && text[i] >= '0' && text[i] <= '9';
     FUZZ_CHECK(value.has_value() == digit);

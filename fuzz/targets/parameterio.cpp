@@ -2,10 +2,10 @@
 // line (nibble groups), the serial number, the global counter (with refusals), the
 // release text and the analogue reading. Nothing is stored beyond its buffer, only a
 // closed block counts, and no exchange waits past the time-out after the last byte.
+#include "parameterio.h"
 #include "fakeport.h"
 #include "fuzzrun.h"
 #include "fuzztarget.h"
-#include "parameterio.h"
 
 #include <cstring>
 #include <memory>
@@ -68,8 +68,10 @@ QUORVEL_FUZZ_TARGET(parameterio)
     case 6: {
         uint32_t value = 7;
         const ReadOutcome outcome = ScanAdcReading(op >> 5, &value);
-        if (outcome == ReadOutcome::Ok) FUZZ_CHECK(g_ReplyLength > 4 && g_ReplyBuffer[g_ReplyLength - 1] == '\n');
-        else FUZZ_CHECK(value == 7);
+        if (outcome == ReadOutcome::Ok)
+            FUZZ_CHECK(g_ReplyLength > 4 && g_ReplyBuffer[g_ReplyLength - 1] == '\n');
+        else
+            FUZZ_CHECK(value == 7);
         break;
     }
     }

@@ -20,9 +20,12 @@ bool complete(uint8_t mode, const std::vector<uint8_t>& stream, size_t received,
 {
     const uint8_t last = stream[received - 1];
     switch (mode) {
-    case READ_COUNT: return received == expected;
-    case READ_PARAM_BLOCK: return received >= 6 && (received - 3) % 3 == 0 && last == 0;
-    default: return last == mode;
+    case READ_COUNT:
+        return received == expected;
+    case READ_PARAM_BLOCK:
+        return received >= 6 && (received - 3) % 3 == 0 && last == 0;
+    default:
+        return last == mode;
     }
 }
 
@@ -58,7 +61,8 @@ QUORVEL_FUZZ_TARGET(readreply)
 
     auto port = std::make_shared<FakePort>(run.clock.clock);
     if (vanish & 0x80) port->failQueueStateAfter = vanish & 0x7f;
-    for (const auto& a : arrivals) port->deliver(a.bytes, a.atMs);
+    for (const auto& a : arrivals)
+        port->deliver(a.bytes, a.atMs);
 
     // A heap buffer of exactly the capacity: a byte stored beyond it is caught by the
     // address sanitizer.
@@ -81,7 +85,8 @@ QUORVEL_FUZZ_TARGET(readreply)
         // The reply is the stream's beginning, cut at its first end.
         FUZZ_CHECK(std::equal(b, b + count, stream.begin()));
         FUZZ_CHECK(complete(mode, stream, count, expected));
-        for (size_t n = 1; n < count; ++n) FUZZ_CHECK(!complete(mode, stream, n, expected));
+        for (size_t n = 1; n < count; ++n)
+            FUZZ_CHECK(!complete(mode, stream, n, expected));
         if (mode != READ_TO_NUL) {
             FUZZ_CHECK(count < capacity);
             FUZZ_CHECK(b[count] == 0);
@@ -90,7 +95,8 @@ QUORVEL_FUZZ_TARGET(readreply)
         // A failed read never looks like data: the time-out marker first.
         static const uint8_t marker[3] = {'2', '4', 0};
         FUZZ_CHECK(std::equal(b, b + std::min<size_t>(capacity, 3), marker));
-        for (size_t i = 3; i < count; ++i) FUZZ_CHECK(b[i] == stream[i]);
+        for (size_t i = 3; i < count; ++i)
+            FUZZ_CHECK(b[i] == stream[i]);
     }
 
     // Without a vanished line the outcome follows from the stream alone, except where a

@@ -1,13 +1,13 @@
 // The sensor check from its start: whatever identity and configuration block the board
 // sends (or none), the title, generation and captions come out sound; then the record
 // assembly of the poll over arbitrary arrivals.
+#include "sensorcheck.h"
 #include "fakeport.h"
 #include "framing.h"
 #include "fuzzrun.h"
 #include "fuzztarget.h"
 #include "moduletypes.h"
 #include "polldriver.h"
-#include "sensorcheck.h"
 
 #include <memory>
 #include <string>
@@ -60,13 +60,16 @@ QUORVEL_FUZZ_TARGET(sensorcheck)
     FUZZ_CHECK(check.stateCount() == (g_SensorGeneration > 3 ? 36 : 32));
     FUZZ_CHECK(check.captions().row != nullptr);
     FUZZ_CHECK(g_ModuleType < g_ModuleNames.size());
-    for (uint8_t type : g_SensorType) FUZZ_CHECK(type <= kLampButton);
+    for (uint8_t type : g_SensorType)
+        FUZZ_CHECK(type <= kLampButton);
     FUZZ_CHECK(timer.armed);
 
     std::vector<uint8_t> sent = identify;
     sent.insert(sent.end(), config.begin(), config.end());
-    DrivePoll(in, *port, run.clock.clock, check.frame(), timer, [&] { return check.OnTimer(); }, sent);
-    for (LampColour lamp : check.lamps()) FUZZ_CHECK(static_cast<int>(lamp) <= static_cast<int>(LampColour::Grey));
+    DrivePoll(
+        in, *port, run.clock.clock, check.frame(), timer, [&] { return check.OnTimer(); }, sent);
+    for (LampColour lamp : check.lamps())
+        FUZZ_CHECK(static_cast<int>(lamp) <= static_cast<int>(LampColour::Grey));
     check.stop();
     FUZZ_CHECK(!timer.armed);
 }

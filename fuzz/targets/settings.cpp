@@ -1,8 +1,8 @@
 // The settings file reader over arbitrary bytes: whatever the file holds, every setting
 // lands in its range, and what the writer then saves reads back to the same file.
+#include "settings.h"
 #include "fuzzrun.h"
 #include "fuzztarget.h"
-#include "settings.h"
 
 #include <algorithm>
 #include <cmath>
@@ -34,7 +34,10 @@ struct NullPorts {
     std::string folder;
 };
 
-size_t countOf(const std::string& s, char c) { return static_cast<size_t>(std::count(s.begin(), s.end(), c)); }
+size_t countOf(const std::string& s, char c)
+{
+    return static_cast<size_t>(std::count(s.begin(), s.end(), c));
+}
 
 } // namespace
 

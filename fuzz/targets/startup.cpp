@@ -1,8 +1,8 @@
 // The command line and the program's own path: any argument bytes select at most a port
 // of 1 to 99 that the probe found, and the program name never keeps a folder.
+#include "startup.h"
 #include "fuzzrun.h"
 #include "fuzztarget.h"
-#include "startup.h"
 
 #include <string>
 #include <vector>
@@ -35,7 +35,8 @@ QUORVEL_FUZZ_TARGET(startup)
         FUZZ_CHECK(com != std::string::npos);
         // The digits right after the first "COM" (leading zeros allowed) give the port.
         size_t d = com + 3;
-        while (d < argument.size() && argument[d] == '0') ++d;
+        while (d < argument.size() && argument[d] == '0')
+            ++d;
         FUZZ_CHECK(argument.compare(d, digits.size(), digits) == 0);
     }
 

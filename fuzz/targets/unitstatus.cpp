@@ -1,9 +1,9 @@
 // The card-mailing line units' status lines: any bytes, any answer to the questions, any
 // size of text buffer. Only the unit letter is overwritten, the text fits its buffer,
 // at most one box, and the code handed back is one the run knows how to act on.
+#include "unitstatus.h"
 #include "fuzzrun.h"
 #include "fuzztarget.h"
-#include "unitstatus.h"
 
 #include <cstring>
 #include <memory>
@@ -31,6 +31,5 @@ QUORVEL_FUZZ_TARGET(unitstatus)
         FUZZ_CHECK(bytes[i] == ((i == 2 && length > 2) ? 0 : reply[i]));
     FUZZ_CHECK(run.prompt.shown.size() <= 1);
     FUZZ_CHECK(code <= 99 || code == UNITSTAT_CARD_CHECK_REJECT || code == UNITSTAT_NO_STATUS);
-    if (capacity > 0 && text[0] != 1)
-        FUZZ_CHECK(std::memchr(text.get(), 0, capacity) != nullptr);
+    if (capacity > 0 && text[0] != 1) FUZZ_CHECK(std::memchr(text.get(), 0, capacity) != nullptr);
 }

@@ -5,6 +5,6 @@
 // logo (the partner's in the partner variant).
 class CAboutDlg : public QDialog {
     Q_OBJECT
-  public:
+public:
     explicit CAboutDlg(QWidget* parent = nullptr);
 };

@@ -16,7 +16,7 @@ class CQuorvelView;
 // refuses to close.
 class CMainFrame : public QMainWindow {
     Q_OBJECT
-  public:
+public:
     explicit CMainFrame(QWidget* parent = nullptr);
     ~CMainFrame() override;
 
@@ -32,11 +32,11 @@ class CMainFrame : public QMainWindow {
     QLabel* portPane() const { return m_portPane; }
     CQuorvelView* view() const { return m_view; }
 
-  protected:
+protected:
     void closeEvent(QCloseEvent* e) override;
     bool event(QEvent* e) override;
 
-  private:
+private:
     QAction* addCommand(QMenu* menu, int id, const char* text, const char* prompt,
                         std::function<void()> handler, std::function<bool()> available = {});
     // Runs a command unless another one runs; marks it running meanwhile.

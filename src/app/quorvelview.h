@@ -11,13 +11,13 @@ void DrawStartPage(PagePainter& page, int left, int top, int right, int bottom, 
 // The main window's client area: the start picture. File/Print prints it.
 class CQuorvelView : public QWidget {
     Q_OBJECT
-  public:
+public:
     explicit CQuorvelView(QWidget* parent = nullptr);
 
     // Prints the view as it is on screen, fitted into the printable area; false when the
     // page could not be printed (the caller reports it).
     bool printOn(QPrinter& printer);
 
-  protected:
+protected:
     void paintEvent(QPaintEvent* e) override;
 };

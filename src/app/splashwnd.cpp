@@ -20,7 +20,7 @@ bool g_SplashShown = false;
 bool g_SwallowNextKey = false;
 
 class SplashFilter : public QObject {
-  public:
+public:
     bool eventFilter(QObject*, QEvent* event) override { return FilterSplashMessage(event); }
 };
 

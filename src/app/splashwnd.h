@@ -11,7 +11,7 @@ class QEvent;
 // mouse-button press, which it swallows.
 class CSplashWnd : public QWidget {
     Q_OBJECT
-  public:
+public:
     explicit CSplashWnd(QWidget* parent);
     ~CSplashWnd() override;
 
@@ -19,10 +19,10 @@ class CSplashWnd : public QWidget {
     // the partner variant).
     static QString releaseText();
 
-  protected:
+protected:
     void paintEvent(QPaintEvent* e) override;
 
-  private:
+private:
     QImage m_picture;
     QTimer m_timer;
 };

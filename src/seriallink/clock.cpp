@@ -24,5 +24,11 @@ SystemClock systemClock;
 Clock* current = &systemClock;
 } // namespace
 
-Clock& appClock() { return *current; }
-void setClock(Clock* c) { current = c ? c : &systemClock; }
+Clock& appClock()
+{
+    return *current;
+}
+void setClock(Clock* c)
+{
+    current = c ? c : &systemClock;
+}

@@ -49,12 +49,26 @@ std::string Utf8ToCp1252(const std::string& utf8)
         unsigned char b = static_cast<unsigned char>(utf8[i]);
         char32_t c = b;
         size_t extra = 0;
-        if (b >= 0xF0) { c = b & 0x07; extra = 3; }
-        else if (b >= 0xE0) { c = b & 0x0F; extra = 2; }
-        else if (b >= 0xC0) { c = b & 0x1F; extra = 1; }
-        else if (b >= 0x80) { out.push_back('?'); ++i; continue; }
-        if (i + extra >= utf8.size() + (extra ? 0 : 1) && extra) { out.push_back('?'); break; }
-        for (size_t k = 1; k <= extra; ++k) c = (c << 6) | (static_cast<unsigned char>(utf8[i + k]) & 0x3F);
+        if (b >= 0xF0) {
+            c = b & 0x07;
+            extra = 3;
+        } else if (b >= 0xE0) {
+            c = b & 0x0F;
+            extra = 2;
+        } else if (b >= 0xC0) {
+            c = b & 0x1F;
+            extra = 1;
+        } else if (b >= 0x80) {
+            out.push_back('?');
+            ++i;
+            continue;
+        }
+        if (i + extra >= utf8.size() + (extra ? 0 : 1) && extra) {
+            out.push_back('?');
+            break;
+        }
+        for (size_t k = 1; k <= extra; ++k)
+            c = (c << 6) | (static_cast<unsigned char>(utf8[i + k]) & 0x3F);
         out.push_back(static_cast<char>(UnicodeToCp1252(c)));
         i += extra + 1;
     }

@@ -29,8 +29,7 @@ ReplyCode ReadReplyCode(const uint8_t* reply);
 // an empty reply) is an unknown status and comes back as DEVSTAT_NO_STATUS, never as
 // okay. The reply is not changed.
 void ShowDeviceStatus(const uint8_t* reply, uint32_t* code, char* text, size_t textCapacity);
-template <size_t N>
-void ShowDeviceStatus(const uint8_t* reply, uint32_t* code, char (&text)[N])
+template <size_t N> void ShowDeviceStatus(const uint8_t* reply, uint32_t* code, char (&text)[N])
 {
     ShowDeviceStatus(reply, code, text, N);
 }

@@ -27,10 +27,10 @@ const RequestSpec ReqReset{"ReqReset", "35", FRAMING_CRLF, PrefixForm::Separate,
 const std::vector<const RequestSpec*>& RequestTable()
 {
     static const std::vector<const RequestSpec*> table{
-        &ReqIdentify,   &ReqStationIdentify, &ReqSerialNumber,  &ReqGlobalCounter, &ReqParameterBlock,
-        &ReqParameterBlock2, &ReqDecimalSet, &ReqBytePairSet,   &ReqUnlock,        &ReqMeasureAnalog,
-        &ReqSetDriverLine, &ReqAddComTest,   &ReqEcho,          &ReqSensorStates,  &ReqAnalogInputs,
-        &ReqReset};
+        &ReqIdentify,       &ReqStationIdentify, &ReqSerialNumber,  &ReqGlobalCounter,
+        &ReqParameterBlock, &ReqParameterBlock2, &ReqDecimalSet,    &ReqBytePairSet,
+        &ReqUnlock,         &ReqMeasureAnalog,   &ReqSetDriverLine, &ReqAddComTest,
+        &ReqEcho,           &ReqSensorStates,    &ReqAnalogInputs,  &ReqReset};
     return table;
 }
 
@@ -51,13 +51,18 @@ std::vector<uint8_t> FrameRequest(std::string_view text, Framing framing)
 {
     std::vector<uint8_t> bytes(text.begin(), text.end());
     switch (framing) {
-    case FRAMING_NUL: bytes.push_back(0); break;
+    case FRAMING_NUL:
+        bytes.push_back(0);
+        break;
     case FRAMING_CRLF:
         bytes.push_back('\r');
         bytes.push_back('\n');
         break;
-    case FRAMING_CONTROL_BYTE: bytes.resize(1); break;
-    case FRAMING_FIXED: break;
+    case FRAMING_CONTROL_BYTE:
+        bytes.resize(1);
+        break;
+    case FRAMING_FIXED:
+        break;
     }
     return bytes;
 }

@@ -12,7 +12,10 @@ namespace {
 // long enough to leave the processor alone.
 constexpr int kWaitSliceMs = 5;
 
-int64_t replyTimeoutMs() { return static_cast<int64_t>(g_ReplyTimeout * 1000.0); }
+int64_t replyTimeoutMs()
+{
+    return static_cast<int64_t>(g_ReplyTimeout * 1000.0);
+}
 
 bool openPort(unsigned port, ComHandle* handle, uint32_t baud, uint8_t dataBits, uint8_t parity,
               uint8_t stopBits)
@@ -68,7 +71,10 @@ bool CloseComPort(ComHandle& handle)
     return true;
 }
 
-bool PurgeComPort(const ComHandle& handle) { return handle && handle->purge(); }
+bool PurgeComPort(const ComHandle& handle)
+{
+    return handle && handle->purge();
+}
 
 bool GetCtsState(const ComHandle& handle)
 {
@@ -76,9 +82,15 @@ bool GetCtsState(const ComHandle& handle)
     return handle && handle->cts(present) && present;
 }
 
-bool SetBreakState(const ComHandle& handle, bool on) { return handle && handle->setBreak(on); }
+bool SetBreakState(const ComHandle& handle, bool on)
+{
+    return handle && handle->setBreak(on);
+}
 
-bool PortVanished(const ComHandle& handle) { return !handle || handle->vanished(); }
+bool PortVanished(const ComHandle& handle)
+{
+    return !handle || handle->vanished();
+}
 
 void ReportPortFailure(const ComHandle& handle, const std::string& text, MsgIcon icon)
 {
@@ -148,12 +160,14 @@ bool endsRead(uint8_t mode, const uint8_t* buffer, uint32_t received, uint32_t e
 {
     const uint8_t byte = buffer[received - 1];
     switch (mode) {
-    case READ_COUNT: return received == expected;
+    case READ_COUNT:
+        return received == expected;
     case READ_PARAM_BLOCK:
         // Two header bytes, then 3-byte records; the first record is never tested, a
         // zero identifier in any later one closes the block.
         return received >= 6 && (received - 3) % 3 == 0 && byte == 0;
-    default: return byte == mode;
+    default:
+        return byte == mode;
     }
 }
 
@@ -212,7 +226,10 @@ int64_t GetClockMs(int64_t* out)
     return now;
 }
 
-bool TimeElapsed(int64_t start, int64_t ms) { return appClock().nowMs() >= start + ms; }
+bool TimeElapsed(int64_t start, int64_t ms)
+{
+    return appClock().nowMs() >= start + ms;
+}
 
 void DelayMs(int64_t ms)
 {

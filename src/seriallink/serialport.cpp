@@ -32,7 +32,10 @@ std::string PortDevicePath(unsigned port)
 namespace {
 
 // Modem-line ioctls fail with ENOTTY or EINVAL on pseudo-terminals: no modem lines there.
-bool noModemLines(int err) { return err == ENOTTY || err == EINVAL; }
+bool noModemLines(int err)
+{
+    return err == ENOTTY || err == EINVAL;
+}
 
 class PosixSerialPort : public SerialPort {
 public:

@@ -12,8 +12,8 @@ public:
     virtual ~SerialPort() = default;
 
     struct QueueState {
-        uint32_t inQueue = 0;   // bytes received and not yet read
-        uint32_t outQueue = 0;  // bytes written and not yet sent
+        uint32_t inQueue = 0;  // bytes received and not yet read
+        uint32_t outQueue = 0; // bytes written and not yet sent
         bool outputHeld = false;
     };
 

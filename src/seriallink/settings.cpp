@@ -93,15 +93,22 @@ const std::vector<Setting>& settingsTable()
     return table;
 }
 
-bool isBlank(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r'; }
-bool isDigit(char c) { return c >= '0' && c <= '9'; }
+bool isBlank(char c)
+{
+    return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
+}
+bool isDigit(char c)
+{
+    return c >= '0' && c <= '9';
+}
 
 // Leading blanks, an optional sign, the digits up to the first other character; 0 when
 // there are none. Saturates instead of overflowing.
 int64_t parseDecimal(std::string_view v)
 {
     size_t i = 0;
-    while (i < v.size() && isBlank(v[i])) ++i;
+    while (i < v.size() && isBlank(v[i]))
+        ++i;
     bool negative = false;
     if (i < v.size() && (v[i] == '+' || v[i] == '-')) negative = v[i++] == '-';
     constexpr int64_t limit = std::numeric_limits<int64_t>::max() / 10 - 9;
@@ -117,22 +124,26 @@ int64_t parseDecimal(std::string_view v)
 double parseFloating(std::string_view v)
 {
     size_t i = 0;
-    while (i < v.size() && isBlank(v[i])) ++i;
+    while (i < v.size() && isBlank(v[i]))
+        ++i;
     bool negative = false;
     if (i < v.size() && (v[i] == '+' || v[i] == '-')) negative = v[i++] == '-';
     const size_t start = i;
     size_t digits = 0;
-    while (i < v.size() && isDigit(v[i])) ++i, ++digits;
+    while (i < v.size() && isDigit(v[i]))
+        ++i, ++digits;
     if (i < v.size() && v[i] == '.') {
         ++i;
-        while (i < v.size() && isDigit(v[i])) ++i, ++digits;
+        while (i < v.size() && isDigit(v[i]))
+            ++i, ++digits;
     }
     if (digits == 0) return 0.0;
     if (i < v.size() && (v[i] == 'e' || v[i] == 'E')) {
         size_t j = i + 1;
         if (j < v.size() && (v[j] == '+' || v[j] == '-')) ++j;
         if (j < v.size() && isDigit(v[j])) {
-            while (j < v.size() && isDigit(v[j])) ++j;
+            while (j < v.size() && isDigit(v[j]))
+                ++j;
             i = j;
         }
     }
@@ -146,8 +157,10 @@ double parseFloating(std::string_view v)
 int64_t narrow(Type type, int64_t value)
 {
     switch (type) {
-    case Type::Byte: return static_cast<uint8_t>(value);
-    case Type::Word: return static_cast<uint16_t>(value);
+    case Type::Byte:
+        return static_cast<uint8_t>(value);
+    case Type::Word:
+        return static_cast<uint16_t>(value);
     default:
         return std::clamp<int64_t>(value, std::numeric_limits<int32_t>::min(),
                                    std::numeric_limits<int32_t>::max());
@@ -180,9 +193,14 @@ int64_t loadInteger(const Target& target)
 void applySetting(const Setting& s, std::string_view value)
 {
     switch (s.type) {
-    case Type::Text: *std::get<std::string*>(s.target) = std::string(value); return;
-    case Type::Double: *std::get<double*>(s.target) = parseFloating(value); return;
-    default: break;
+    case Type::Text:
+        *std::get<std::string*>(s.target) = std::string(value);
+        return;
+    case Type::Double:
+        *std::get<double*>(s.target) = parseFloating(value);
+        return;
+    default:
+        break;
     }
     int64_t number = parseDecimal(value);
     switch (s.rule) {
@@ -193,7 +211,8 @@ void applySetting(const Setting& s, std::string_view value)
     case Rule::Address:
         if (number < 0 || number > 9) number = 0;
         break;
-    case Rule::None: break;
+    case Rule::None:
+        break;
     }
     storeInteger(s.target, narrow(s.type, number));
     if (s.rule == Rule::MainPort) g_PortPresent[g_CurrentPort] = ProbeComPort(g_CurrentPort) ? 1 : 0;
@@ -259,7 +278,8 @@ void ResetComSettings()
     g_BusMode = 0;
     g_BusAddress = 0;
     g_BusPrefixAC = 0;
-    for (auto& c : g_RS232Commands) c.clear();
+    for (auto& c : g_RS232Commands)
+        c.clear();
     g_SnifferSettings = SnifferSettings{};
     g_FlashC165 = FlashC165Settings{};
     g_FlashXC800 = FlashXC800Settings{};
@@ -293,10 +313,18 @@ std::string ComSettingsText()
             out.append(text, 0, text.find_first_of("\r\n"));
             break;
         }
-        case Type::Double: appendFixed(out, *std::get<double*>(s.target)); break;
-        case Type::Byte: appendInteger(out, static_cast<uint8_t>(loadInteger(s.target))); break;
-        case Type::Word: appendInteger(out, static_cast<uint16_t>(loadInteger(s.target))); break;
-        case Type::Int: appendInteger(out, static_cast<int32_t>(loadInteger(s.target))); break;
+        case Type::Double:
+            appendFixed(out, *std::get<double*>(s.target));
+            break;
+        case Type::Byte:
+            appendInteger(out, static_cast<uint8_t>(loadInteger(s.target)));
+            break;
+        case Type::Word:
+            appendInteger(out, static_cast<uint16_t>(loadInteger(s.target)));
+            break;
+        case Type::Int:
+            appendInteger(out, static_cast<int32_t>(loadInteger(s.target)));
+            break;
         }
         out.append("\r\n");
     }

@@ -15,8 +15,8 @@ constexpr int kRS232CommandCount = 17;
 extern std::string g_RS232Commands[kRS232CommandCount];
 
 struct SnifferSettings {
-    int portA = 0; // "SnifferPort1"
-    int portB = 0; // "SnifferPort2"
+    int portA = 0;     // "SnifferPort1"
+    int portB = 0;     // "SnifferPort2"
     LineSettings line; // one line setting for both ports
 };
 extern SnifferSettings g_SnifferSettings;

@@ -5,13 +5,16 @@
 namespace {
 class DefaultPrompt : public Prompt {
 public:
-    MsgResult message(const std::string& text, MsgIcon, MsgButtons buttons, const std::string& caption) override
+    MsgResult message(const std::string& text, MsgIcon, MsgButtons buttons,
+                      const std::string& caption) override
     {
         std::fprintf(stderr, "[%s] %s\n", caption.c_str(), text.c_str());
         switch (buttons) {
         case MsgButtons::YesNo:
-        case MsgButtons::YesNoCancel: return MsgResult::Yes;
-        default: return MsgResult::Ok;
+        case MsgButtons::YesNoCancel:
+            return MsgResult::Yes;
+        default:
+            return MsgResult::Ok;
         }
     }
 };
@@ -36,16 +39,37 @@ MsgResult ShowMessage(const std::string& text, MsgIcon icon, MsgButtons buttons,
 {
     return currentPrompt->message(text, icon, buttons, caption);
 }
-Prompt& prompt() { return *currentPrompt; }
-void setPrompt(Prompt* p) { currentPrompt = p ? p : &defaultPrompt; }
+Prompt& prompt()
+{
+    return *currentPrompt;
+}
+void setPrompt(Prompt* p)
+{
+    currentPrompt = p ? p : &defaultPrompt;
+}
 
-StatusLine& statusLine() { return *currentStatus; }
-void setStatusLine(StatusLine* s) { currentStatus = s ? s : &defaultStatus; }
-void SetStatusText(const std::string& text) { currentStatus->setText(text); }
-void ClearStatusText() { currentStatus->setText(std::string()); }
+StatusLine& statusLine()
+{
+    return *currentStatus;
+}
+void setStatusLine(StatusLine* s)
+{
+    currentStatus = s ? s : &defaultStatus;
+}
+void SetStatusText(const std::string& text)
+{
+    currentStatus->setText(text);
+}
+void ClearStatusText()
+{
+    currentStatus->setText(std::string());
+}
 
 void PumpOneEvent()
 {
     if (eventPump) eventPump();
 }
-void setEventPump(std::function<void()> pump) { eventPump = std::move(pump); }
+void setEventPump(std::function<void()> pump)
+{
+    eventPump = std::move(pump);
+}

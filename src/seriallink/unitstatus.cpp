@@ -119,16 +119,9 @@ struct UnitName {
     const char* name;
 };
 constexpr UnitName kUnitNames[] = {
-    {'A', "Affixer Unit"},
-    {'B', "Paper Buffer Unit"},
-    {'E', "Enveloper"},
-    {'F', "Folder"},
-    {'I', "Paper Entrance Unit"},
-    {'L', "Label Unit"},
-    {'O', "Paper Exit Unit"},
-    {'S', "Scratch-Off"},
-    {'W', "Wetter / Sealer Unit"},
-    {'X', "Conveyor Belt"},
+    {'A', "Affixer Unit"},         {'B', "Paper Buffer Unit"}, {'E', "Enveloper"},       {'F', "Folder"},
+    {'I', "Paper Entrance Unit"},  {'L', "Label Unit"},        {'O', "Paper Exit Unit"}, {'S', "Scratch-Off"},
+    {'W', "Wetter / Sealer Unit"}, {'X', "Conveyor Belt"},
 };
 
 std::string unitName(char letter)
@@ -167,7 +160,8 @@ void ShowUnitStatus(uint8_t* reply, uint32_t* code, char* text, size_t textCapac
     // replies.
     size_t length = 0;
     if (reply)
-        while (length < 6 && reply[length] != 0) ++length;
+        while (length < 6 && reply[length] != 0)
+            ++length;
     const ReplyCode parsed = ReadReplyCode(reply);
     const bool timedOut = length == 2 && parsed.valid && parsed.code == 24;
     const char letter = length > 2 ? static_cast<char>(reply[2]) : 0;
@@ -192,8 +186,8 @@ void ShowUnitStatus(uint8_t* reply, uint32_t* code, char* text, size_t textCapac
         return;
     }
     if (!parsed.valid) {
-        std::snprintf(buffer, sizeof buffer, "%s - %s: unknown feedback %d %c", parsed.shown, name.c_str(), fifth,
-                      sixth);
+        std::snprintf(buffer, sizeof buffer, "%s - %s: unknown feedback %d %c", parsed.shown, name.c_str(),
+                      fifth, sixth);
         setCode(UNITSTAT_NO_STATUS);
         setText(buffer);
         ShowMessage(buffer, MsgIcon::Error, MsgButtons::Ok);
@@ -216,13 +210,21 @@ void ShowUnitStatus(uint8_t* reply, uint32_t* code, char* text, size_t textCapac
     }
     uint32_t result = row->codeThen;
     switch (row->box) {
-    case Box::None: break;
-    case Box::Exclamation: ShowMessage(buffer, MsgIcon::Exclamation, MsgButtons::Ok); break;
+    case Box::None:
+        break;
+    case Box::Exclamation:
+        ShowMessage(buffer, MsgIcon::Exclamation, MsgButtons::Ok);
+        break;
     case Box::YesNoCancel:
         switch (ShowMessage(buffer, MsgIcon::Exclamation, MsgButtons::YesNoCancel)) {
-        case MsgResult::Cancel: return; // the run stops on the card check, whatever the unit
-        case MsgResult::No: result = UNITSTAT_CARD_CHECK_REJECT; break;
-        default: result = UNITSTAT_CARD_CHECK; break;
+        case MsgResult::Cancel:
+            return; // the run stops on the card check, whatever the unit
+        case MsgResult::No:
+            result = UNITSTAT_CARD_CHECK_REJECT;
+            break;
+        default:
+            result = UNITSTAT_CARD_CHECK;
+            break;
         }
         break;
     case Box::RetryCancel:

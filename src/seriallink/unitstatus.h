@@ -21,8 +21,7 @@ enum UnitStatus : uint32_t {
 // back 24; a line that does not begin with two digits is an unknown status and hands
 // back UNITSTAT_NO_STATUS whatever the unit.
 void ShowUnitStatus(uint8_t* reply, uint32_t* code, char* text, size_t textCapacity);
-template <size_t N>
-void ShowUnitStatus(uint8_t* reply, uint32_t* code, char (&text)[N])
+template <size_t N> void ShowUnitStatus(uint8_t* reply, uint32_t* code, char (&text)[N])
 {
     ShowUnitStatus(reply, code, text, N);
 }

@@ -9,17 +9,17 @@ class QPushButton;
 // runs.
 class CDetectedDevicesDlg : public ToolDialog {
     Q_OBJECT
-  public:
+public:
     explicit CDetectedDevicesDlg(QWidget* parent = nullptr);
     bool searchDone() const { return m_done; }
 
-  signals:
+signals:
     void searchFinished();
 
-  protected:
+protected:
     void showEvent(QShowEvent* e) override;
 
-  private:
+private:
     void runSearch();
     QListWidget* m_list = nullptr;
     QPushButton* m_ok = nullptr;

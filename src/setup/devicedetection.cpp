@@ -40,7 +40,7 @@ std::string readReplyText(const ComHandle& handle, uint8_t mode)
 
 // Restores the reply time-out and clears g_Busy however the search ends.
 class SearchScope {
-  public:
+public:
     SearchScope() : m_timeout(g_ReplyTimeout)
     {
         g_ReplyTimeout = 1.0;
@@ -54,7 +54,7 @@ class SearchScope {
     SearchScope(const SearchScope&) = delete;
     SearchScope& operator=(const SearchScope&) = delete;
 
-  private:
+private:
     double m_timeout;
 };
 

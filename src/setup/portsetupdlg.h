@@ -13,13 +13,13 @@ class QLineEdit;
 // addressing at once and runs the device detection.
 class CPortSetupDlg : public QDialog {
     Q_OBJECT
-  public:
+public:
     // timeoutMs and printDelayMs are the values the fields show at first.
     CPortSetupDlg(unsigned timeoutMs, unsigned printDelayMs, QWidget* parent = nullptr);
 
     void accept() override;
 
-  private:
+private:
     struct LineFields {
         unsigned timeoutMs = 0;
         unsigned address = 0;

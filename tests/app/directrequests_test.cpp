@@ -34,7 +34,7 @@ void PrintTo(const Line& l, std::ostream* os)
 }
 
 class DirectRequests : public ::testing::TestWithParam<Line> {
-  protected:
+protected:
     void SetUp() override
     {
         ResetSharedState();

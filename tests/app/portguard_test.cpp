@@ -12,7 +12,7 @@
 namespace {
 
 class PortGuard : public ::testing::Test {
-  protected:
+protected:
     void SetUp() override
     {
         ResetSharedState();

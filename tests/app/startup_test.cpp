@@ -87,7 +87,7 @@ TEST(CommandLine, PortFromArgument)
 }
 
 class CommandLinePort : public ::testing::Test {
-  protected:
+protected:
     void SetUp() override { ResetSharedState(); }
     void TearDown() override { ResetSharedState(); }
     std::function<bool(unsigned)> probe()

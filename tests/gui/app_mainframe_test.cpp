@@ -54,7 +54,7 @@ void installHooks(ToolRecord& r)
 }
 
 class PdfChooser : public PrintChooser {
-  public:
+public:
     Result choose(QWidget*, ChosenPrinter& chosen) override
     {
         auto printer = std::make_unique<QPrinter>(QPrinter::HighResolution);
@@ -79,7 +79,7 @@ std::string readFile(const QString& path)
 
 class MainFrameTest : public QObject {
     Q_OBJECT
-  private slots:
+private slots:
     void initTestCase() { InstallQtSeams(); }
     void init()
     {
@@ -415,7 +415,7 @@ class MainFrameTest : public QObject {
         QVERIFY(!g_ComHandle);
     }
 
-  private:
+private:
     void makeFrame(const char* settingsLines)
     {
         QFile cfg(QStringLiteral("COM.CFG"));

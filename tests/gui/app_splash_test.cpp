@@ -9,11 +9,11 @@ namespace {
 
 // The main window's stand-in: counts the presses that reach it.
 class PressCounter : public QWidget {
-  public:
+public:
     int keys = 0;
     int mouse = 0;
 
-  protected:
+protected:
     void keyPressEvent(QKeyEvent*) override { ++keys; }
     void mousePressEvent(QMouseEvent*) override { ++mouse; }
 };
@@ -33,7 +33,7 @@ bool waitUntil(const std::function<bool()>& pred, int timeoutMs)
 
 class SplashTest : public QObject {
     Q_OBJECT
-  private slots:
+private slots:
     void init()
     {
         ResetSharedState();
@@ -109,7 +109,7 @@ class SplashTest : public QObject {
         QVERIFY(waitUntil([] { return SplashWindow() == nullptr; }, kSplashShowMs * 4));
     }
 
-  private:
+private:
     std::unique_ptr<PressCounter> m_owner;
 };
 

@@ -15,7 +15,7 @@ namespace {
 
 // Answers the print dialog with a PDF printer of a given name and page.
 class PdfChooser : public PrintChooser {
-  public:
+public:
     Result choose(QWidget*, ChosenPrinter& chosen) override
     {
         ++asked;
@@ -111,7 +111,7 @@ bool near(const Word& w, double xMm, double yMm, double toleranceMm = 1.5)
 
 class TestCardTest : public QObject {
     Q_OBJECT
-  private slots:
+private slots:
     void init()
     {
         QVERIFY(m_dir.isValid());
@@ -245,7 +245,7 @@ class TestCardTest : public QObject {
         QVERIFY(prompt.shown[0].icon == MsgIcon::Exclamation);
     }
 
-  private:
+private:
     QTemporaryDir m_dir;
     PdfChooser m_chooser;
 };

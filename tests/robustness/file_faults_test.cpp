@@ -32,7 +32,10 @@ std::string readBytes(const fs::path& p)
     return std::string(std::istreambuf_iterator<char>(in), {});
 }
 
-void writeBytes(const fs::path& p, const std::string& bytes) { std::ofstream(p, std::ios::binary) << bytes; }
+void writeBytes(const fs::path& p, const std::string& bytes)
+{
+    std::ofstream(p, std::ios::binary) << bytes;
+}
 
 // While it lives, files of this process cannot grow beyond `bytes` (for root as well):
 // the write that crosses the limit fails as on a full disk.

@@ -23,7 +23,8 @@ TEST(FuzzRegressions, EmptyNibbleBlockStaysInsideASmallBuffer)
     const size_t capacity = 4;
     uint32_t plain = 0;
     const bool read = ReadNibbleBlock(port, memory, capacity, &plain);
-    for (size_t i = capacity; i < sizeof memory; ++i) EXPECT_EQ(memory[i], 0xEE) << "byte " << i << " written";
+    for (size_t i = capacity; i < sizeof memory; ++i)
+        EXPECT_EQ(memory[i], 0xEE) << "byte " << i << " written";
     if (read) {
         EXPECT_LE(plain, capacity);
     }

@@ -29,7 +29,8 @@ struct PropertyBroken : std::runtime_error {
 std::vector<std::string> targetNames()
 {
     std::vector<std::string> names;
-    for (const auto& [name, function] : registry()) names.push_back(name);
+    for (const auto& [name, function] : registry())
+        names.push_back(name);
     return names;
 }
 
@@ -44,7 +45,8 @@ TEST_P(FuzzCorpus, EverySeedKeepsItsProperties)
     for (const auto& entry : fs::directory_iterator(folder)) {
         if (!entry.is_regular_file()) continue;
         std::ifstream file(entry.path(), std::ios::binary);
-        const std::vector<uint8_t> input((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+        const std::vector<uint8_t> input((std::istreambuf_iterator<char>(file)),
+                                         std::istreambuf_iterator<char>());
         ++seeds;
         try {
             run(input.data(), input.size());

@@ -13,14 +13,14 @@
 #include "toolhooks.h"
 
 #include <QAction>
-#include <QFile>
 #include <QApplication>
-#include <QPointer>
 #include <QDateTime>
 #include <QDir>
-#include <QTemporaryDir>
 #include <QElapsedTimer>
+#include <QFile>
+#include <QPointer>
 #include <QPushButton>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 
@@ -61,15 +61,18 @@ void closeWhenShown(QWidget* w, int* closed, int clickButton)
     });
     auto* timer = new QTimer(w);
     timer->setInterval(250);
-    QObject::connect(timer, &QTimer::timeout, w, [w, closed, timer, started = QDateTime::currentMSecsSinceEpoch()] {
-        // A window under another (the port set-up under its device list) waits for it.
-        if (QDateTime::currentMSecsSinceEpoch() - started < 1500 || QApplication::activeModalWidget() != w) return;
-        w->close();
-        if (!w->isVisible()) {
-            ++*closed;
-            timer->stop();
-        }
-    });
+    QObject::connect(timer, &QTimer::timeout, w,
+                     [w, closed, timer, started = QDateTime::currentMSecsSinceEpoch()] {
+                         // A window under another (the port set-up under its device list) waits for it.
+                         if (QDateTime::currentMSecsSinceEpoch() - started < 1500 ||
+                             QApplication::activeModalWidget() != w)
+                             return;
+                         w->close();
+                         if (!w->isVisible()) {
+                             ++*closed;
+                             timer->stop();
+                         }
+                     });
     timer->start();
 }
 
@@ -100,12 +103,15 @@ private slots:
         QTest::addColumn<int>("phase");
         QTest::addColumn<int>("windows"); // tool windows that come up
         const std::pair<const char*, Fault> faults[] = {{"silent", Fault::Silent},
-                                                       {"garbage", Fault::Garbage},
-                                                       {"endless", Fault::Endless},
-                                                       {"hang-up", Fault::HangUpOnRequest}};
-        const std::pair<const char*, int> direct[] = {
-            {"serial number", SerialNumber}, {"release", Release}, {"counter", GlobalCounter}, {"reset", Reset}};
-        std::vector<std::pair<const char*, int>> identified{{"motor check", MotorCheck}, {"adc check", AdcCheck}};
+                                                        {"garbage", Fault::Garbage},
+                                                        {"endless", Fault::Endless},
+                                                        {"hang-up", Fault::HangUpOnRequest}};
+        const std::pair<const char*, int> direct[] = {{"serial number", SerialNumber},
+                                                      {"release", Release},
+                                                      {"counter", GlobalCounter},
+                                                      {"reset", Reset}};
+        std::vector<std::pair<const char*, int>> identified{{"motor check", MotorCheck},
+                                                            {"adc check", AdcCheck}};
 #ifdef QUORVEL_HAVE_GEN3_UI
         identified.push_back({"firmware parameter", FirmwareParameter});
 #endif
@@ -118,9 +124,11 @@ private slots:
                 QTest::addRow("%s, %s", name, faultName) << command << fault << int(FromTheStart) << 0;
             // The sensor check identifies the board itself.
             if (!pollsSpoilt)
-                QTest::addRow("sensor check, %s", faultName) << int(SensorCheck) << fault << int(FromTheStart) << 1;
+                QTest::addRow("sensor check, %s", faultName)
+                    << int(SensorCheck) << fault << int(FromTheStart) << 1;
             // Setup/Port, then Search: the port set-up and the list of detected devices.
-            QTest::addRow("port set-up search, %s", faultName) << int(PortSetup) << fault << int(FromTheStart) << 2;
+            QTest::addRow("port set-up search, %s", faultName)
+                << int(PortSetup) << fault << int(FromTheStart) << 2;
             for (const auto& [name, command] : identified) {
                 QTest::addRow("%s, %s while identifying", name, faultName)
                     << command << fault << int(FromTheStart) << 0;
@@ -143,7 +151,8 @@ private slots:
         // Every other port the set-up probes or the search asks is no serial line.
         for (unsigned n = 1; n <= 32; ++n)
             if (n != line.port())
-                QFile::link(QStringLiteral("/dev/null"), QStringLiteral("%1/COM%2").arg(QString::fromStdString(line.folder())).arg(n));
+                QFile::link(QStringLiteral("/dev/null"),
+                            QStringLiteral("%1/COM%2").arg(QString::fromStdString(line.folder())).arg(n));
         if (phase == AfterIdentifying) {
             // The board answers the main window's identify request, then fails.
             auto armed = std::make_shared<std::atomic<bool>>(true);
@@ -195,7 +204,8 @@ private slots:
         QVERIFY(!frame.commandRunning());
         QCOMPARE(shownWindows, windows);
         QVERIFY2(closed == windows, "a tool window did not close");
-        for (const auto& text : prompt.texts()) QVERIFY(!text.empty());
+        for (const auto& text : prompt.texts())
+            QVERIFY(!text.empty());
         // A tool that read nothing tells the technician so; a reset expects no answer.
         if (command != Reset && phase == FromTheStart && command != SensorCheck && command != PortSetup)
             QVERIFY2(!prompt.shown.empty(), "the failure went unreported");

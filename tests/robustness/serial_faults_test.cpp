@@ -23,7 +23,10 @@ struct FaultRow {
     bool lineSurvives; // a vanished line stays dead
 };
 
-void PrintTo(const FaultRow& row, std::ostream* os) { *os << row.name; }
+void PrintTo(const FaultRow& row, std::ostream* os)
+{
+    *os << row.name;
+}
 
 class SerialFaults : public ::testing::TestWithParam<FaultRow> {
 protected:

@@ -41,11 +41,16 @@ constexpr unsigned kPort = 6;
 const char* faultName(Fault f)
 {
     switch (f) {
-    case Fault::Silent: return "Silent";
-    case Fault::Garbage: return "Garbage";
-    case Fault::Endless: return "Endless";
-    case Fault::HangUpOnRequest: return "HangUp";
-    default: return "Other";
+    case Fault::Silent:
+        return "Silent";
+    case Fault::Garbage:
+        return "Garbage";
+    case Fault::Endless:
+        return "Endless";
+    case Fault::HangUpOnRequest:
+        return "HangUp";
+    default:
+        return "Other";
     }
 }
 
@@ -83,8 +88,7 @@ public:
 };
 
 // Polls a check the way its window timer does.
-template <class Check>
-void tick(Check& check, int ticks, int periodMs)
+template <class Check> void tick(Check& check, int ticks, int periodMs)
 {
     for (int i = 0; i < ticks; ++i) {
         std::this_thread::sleep_for(std::chrono::milliseconds(periodMs));
@@ -104,7 +108,10 @@ struct ToolRow {
     std::function<void(FaultyLine&, const ToolRow&)> run;
 };
 
-void PrintTo(const ToolRow& row, std::ostream* os) { *os << row.tool << "/" << faultName(row.fault); }
+void PrintTo(const ToolRow& row, std::ostream* os)
+{
+    *os << row.tool << "/" << faultName(row.fault);
+}
 
 class ToolFaults : public ::testing::TestWithParam<ToolRow> {};
 
@@ -124,7 +131,8 @@ TEST_P(ToolFaults, ReportedWithoutHangUsableAfterwards)
         EXPECT_LE(shown.size(), row.repeating) << ::testing::PrintToString(shown);
         for (const auto& text : shown) {
             bool known = false;
-            for (const auto& m : row.messages) known = known || text.rfind(m, 0) == 0;
+            for (const auto& m : row.messages)
+                known = known || text.rfind(m, 0) == 0;
             EXPECT_TRUE(known) << text;
         }
         return;
@@ -147,7 +155,10 @@ std::vector<ToolRow> rows();
 INSTANTIATE_TEST_SUITE_P(Table, ToolFaults, ::testing::ValuesIn(rows()), nameOf);
 
 const Fault kFaults[] = {Fault::Silent, Fault::Garbage, Fault::Endless, Fault::HangUpOnRequest};
-bool lineSurvives(Fault f) { return f != Fault::HangUpOnRequest; }
+bool lineSurvives(Fault f)
+{
+    return f != Fault::HangUpOnRequest;
+}
 
 // Noise of the Garbage fault, and the endless stream's bytes: never shown as data.
 bool showsFault(const std::string& text)
@@ -202,7 +213,8 @@ void deviceSearch(FaultyLine&, const ToolRow& row)
     EXPECT_EQ(g_Busy, 0);
     EXPECT_EQ(g_ReplyTimeout, 2.5);
     EXPECT_FALSE(g_ComHandle);
-    for (const auto& d : found) EXPECT_FALSE(showsFault(d.text)) << d.text;
+    for (const auto& d : found)
+        EXPECT_FALSE(showsFault(d.text)) << d.text;
     if (row.fault == Fault::Silent) {
         EXPECT_TRUE(found.empty());
     }
@@ -219,7 +231,8 @@ void motorCheck(FaultyLine& line, const ToolRow& row)
     EXPECT_EQ(check.identity(), "");
     EXPECT_EQ(check.title(), V3MotorProfile().caption);
     size_t r = 0;
-    while (r < check.rowCount() && !check.view(r).enabled) ++r;
+    while (r < check.rowCount() && !check.view(r).enabled)
+        ++r;
     ASSERT_LT(r, check.rowCount());
     const uint8_t stateBefore = g_MotorLineState[check.row(r).stateIndex];
     const MotorCheck::Outcome outcome = check.toggle(r);
@@ -242,7 +255,8 @@ void parameterEditor(FaultyLine& line, const ToolRow& row)
 {
     ParameterEditorModel model(GlobalV3Description());
     std::vector<int64_t> before;
-    for (size_t f = 0; f < GlobalV3Description().fields.size(); ++f) before.push_back(model.value(static_cast<int>(f)));
+    for (size_t f = 0; f < GlobalV3Description().fields.size(); ++f)
+        before.push_back(model.value(static_cast<int>(f)));
     model.startUp();
     for (size_t f = 0; f < before.size(); ++f)
         EXPECT_EQ(model.value(static_cast<int>(f)), before[f]) << "field " << f;
@@ -257,7 +271,8 @@ void parameterEditor(FaultyLine& line, const ToolRow& row)
     RecordingPrompt after;
     model.get();
     bool decoded = false;
-    for (size_t f = 0; f < before.size(); ++f) decoded = decoded || model.value(static_cast<int>(f)) == 258;
+    for (size_t f = 0; f < before.size(); ++f)
+        decoded = decoded || model.value(static_cast<int>(f)) == 258;
     EXPECT_TRUE(decoded);
     EXPECT_TRUE(after.shown.empty());
 }
@@ -312,12 +327,14 @@ std::vector<ToolRow> rows()
         const char* name;
         DirectRequest request;
     };
-    for (Direct d : {Direct{"SerialNumber", DirectRequest::SerialNumber}, Direct{"Release", DirectRequest::Release},
-                     Direct{"GlobalCounter", DirectRequest::GlobalCounter}, Direct{"Reset", DirectRequest::Reset}})
+    for (Direct d :
+         {Direct{"SerialNumber", DirectRequest::SerialNumber}, Direct{"Release", DirectRequest::Release},
+          Direct{"GlobalCounter", DirectRequest::GlobalCounter}, Direct{"Reset", DirectRequest::Reset}})
         for (Fault f : kFaults) {
             std::vector<std::string> messages;
             if (d.request != DirectRequest::Reset) messages = {"No reply"};
-            t.push_back({d.name, f, messages, 0, [d](FaultyLine& l, const ToolRow& r) { directRequest(d.request, l, r); }});
+            t.push_back({d.name, f, messages, 0,
+                         [d](FaultyLine& l, const ToolRow& r) { directRequest(d.request, l, r); }});
         }
 #endif
 #ifdef QUORVEL_HAVE_DETECTION

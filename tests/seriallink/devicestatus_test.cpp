@@ -63,14 +63,20 @@ TEST(ShowDeviceStatus, EveryStatusAndReply)
         {"99\r\n", "error code 99", MsgIcon::Error, 99},
         {"123\r\n", kUntouched, kNoBox, 12}, // the third character is no part of the code
         // The buffer after a failed read: the marker, then stale bytes of an older reply.
-        {std::string("24\0" "0 okay\r\n", 11), "24 - Timeout", MsgIcon::Exclamation, 24},
+        {std::string("24\0"
+                     "0 okay\r\n",
+                     11),
+         "24 - Timeout", MsgIcon::Exclamation, 24},
         // No two digits: never okay, shown as what arrived.
         {"7A\r\n", "error code 7A", MsgIcon::Error, DEVSTAT_NO_STATUS},
         {"AE\n", "error code AE", MsgIcon::Error, DEVSTAT_NO_STATUS},
         {" 5\r\n", "error code ?5", MsgIcon::Error, DEVSTAT_NO_STATUS},
         {"-1\r\n", "error code -1", MsgIcon::Error, DEVSTAT_NO_STATUS},
         {"\n", "error code ??", MsgIcon::Error, DEVSTAT_NO_STATUS},
-        {std::string("\0" "00\r\n", 5), "error code ??", MsgIcon::Error, DEVSTAT_NO_STATUS},
+        {std::string("\0"
+                     "00\r\n",
+                     5),
+         "error code ??", MsgIcon::Error, DEVSTAT_NO_STATUS},
         {"\x7f#q@~%Zk!j", "error code ?#", MsgIcon::Error, DEVSTAT_NO_STATUS},
     };
     for (const auto& c : cases) {

@@ -19,7 +19,10 @@ struct BusCase {
     unsigned address;
 };
 
-void PrintTo(const BusCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const BusCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
 
 class FramingOnLines : public ::testing::TestWithParam<BusCase> {
 protected:
@@ -70,7 +73,7 @@ TEST_P(FramingOnLines, WireBytesOfEveryRequest)
             ASSERT_TRUE(SendPlainRequest(port, row.text, row.spec->framing));
         } else {
             auto bytes = row.spec->prefix == PrefixForm::Inline ? InlineRequest(row.text, row.spec->framing)
-                                                                 : FrameRequest(row.text, row.spec->framing);
+                                                                : FrameRequest(row.text, row.spec->framing);
             const uint32_t n = static_cast<uint32_t>(bytes.size());
             ASSERT_TRUE(WriteCommand(port, bytes.data(), &n));
         }
@@ -122,7 +125,9 @@ TEST(ReadReleaseText, OnlyACompleteReplyIsAnIdentity)
     ScopedFakeClock fc;
     auto port = std::make_shared<FakePort>(fc.clock);
     g_ReplyTimeout = 1.0;
-    port->onWrite = [&](const std::vector<uint8_t>&) { port->deliver(s("FF04.10 - 01.01.2020 Inputmodul"), 5); };
+    port->onWrite = [&](const std::vector<uint8_t>&) {
+        port->deliver(s("FF04.10 - 01.01.2020 Inputmodul"), 5);
+    };
     std::string release;
     EXPECT_EQ(ReadReleaseText(port, &release), IdentifyResult::Ok);
     EXPECT_EQ(release, "04.10 - 01.01.2020 Inputmodul");

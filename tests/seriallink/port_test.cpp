@@ -57,9 +57,9 @@ TEST(PortOnPty, LineSettingsTheLineCannotTake)
         uint8_t data, parity, stop;
         bool ok;
     };
-    const Row rows[] = {{9600, 8, 0, 0, true},   {250000, 8, 0, 0, true}, {14400, 8, 1, 2, true},
-                        {9600, 5, 0, 1, true},   {9600, 4, 0, 0, false},  {9600, 8, 0, 1, false},
-                        {9600, 5, 0, 2, false},  {9600, 8, 9, 0, false}};
+    const Row rows[] = {{9600, 8, 0, 0, true},  {250000, 8, 0, 0, true}, {14400, 8, 1, 2, true},
+                        {9600, 5, 0, 1, true},  {9600, 4, 0, 0, false},  {9600, 8, 0, 1, false},
+                        {9600, 5, 0, 2, false}, {9600, 8, 9, 0, false}};
     for (const auto& r : rows) {
         ComHandle h;
         EXPECT_EQ(OpenComPort(2, &h, r.baud, r.data, r.parity, r.stop), r.ok)

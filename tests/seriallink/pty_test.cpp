@@ -23,10 +23,16 @@ struct PtyCase {
     uint32_t count;
 };
 
-void PrintTo(const PtyCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const PtyCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
 
 const std::string kRelease = "04.10 - 12.03.2019 Inputmodul";
-std::string nul(const std::string& s) { return s + std::string(1, '\0'); }
+std::string nul(const std::string& s)
+{
+    return s + std::string(1, '\0');
+}
 
 class ReplyOnPty : public ::testing::TestWithParam<PtyCase> {
 protected:
@@ -76,7 +82,8 @@ TEST_P(ReplyOnPty, ReadsWhatArrives)
         EXPECT_EQ(g_ReplyBuffer[count], 0);
     }
     if (!ok) {
-        EXPECT_EQ(std::string(reinterpret_cast<char*>(g_ReplyBuffer)), "24") << "a failed read has the marker";
+        EXPECT_EQ(std::string(reinterpret_cast<char*>(g_ReplyBuffer)), "24")
+            << "a failed read has the marker";
     }
 }
 
@@ -86,15 +93,15 @@ const std::string kCounter = std::string("FA\x01\x02\x03\x04", 6) + std::string(
 // other read modes and what a failed read keeps.
 INSTANTIATE_TEST_SUITE_P(
     Faults, ReplyOnPty,
-    ::testing::Values(
-        PtyCase{"counted", SimBoard::Fault::None, "FA", READ_COUNT, 7, true, kCounter, 7},
-        PtyCase{"counted chunked", SimBoard::Fault::Chunked, "FA", READ_COUNT, 7, true, kCounter, 7},
-        PtyCase{"zero-terminated chunked", SimBoard::Fault::Chunked, "F9", READ_TO_NUL, 0, true, nul("F9123456"),
-                9},
-        PtyCase{"refusal read to its line feed", SimBoard::Fault::Refuse, "FC", READ_TO_LF, 0, true,
-                std::string("AE\n"), 3},
-        PtyCase{"truncated keeps its bytes behind the marker", SimBoard::Fault::Truncated, "FF", READ_TO_NUL, 0,
-                false, std::string("24\0", 3) + kRelease.substr(1, 13), 16}),
+    ::testing::Values(PtyCase{"counted", SimBoard::Fault::None, "FA", READ_COUNT, 7, true, kCounter, 7},
+                      PtyCase{"counted chunked", SimBoard::Fault::Chunked, "FA", READ_COUNT, 7, true,
+                              kCounter, 7},
+                      PtyCase{"zero-terminated chunked", SimBoard::Fault::Chunked, "F9", READ_TO_NUL, 0, true,
+                              nul("F9123456"), 9},
+                      PtyCase{"refusal read to its line feed", SimBoard::Fault::Refuse, "FC", READ_TO_LF, 0,
+                              true, std::string("AE\n"), 3},
+                      PtyCase{"truncated keeps its bytes behind the marker", SimBoard::Fault::Truncated, "FF",
+                              READ_TO_NUL, 0, false, std::string("24\0", 3) + kRelease.substr(1, 13), 16}),
     [](const auto& p) {
         std::string n = p.param.name;
         for (auto& ch : n)

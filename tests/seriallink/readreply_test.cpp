@@ -18,15 +18,22 @@ struct ReadCase {
     std::vector<uint8_t> bufferStart; // expected first bytes of the buffer
 };
 
-void PrintTo(const ReadCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const ReadCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
 
 std::vector<uint8_t> b(std::initializer_list<int> v)
 {
     std::vector<uint8_t> out;
-    for (int x : v) out.push_back(static_cast<uint8_t>(x));
+    for (int x : v)
+        out.push_back(static_cast<uint8_t>(x));
     return out;
 }
-std::vector<uint8_t> s(const std::string& t) { return {t.begin(), t.end()}; }
+std::vector<uint8_t> s(const std::string& t)
+{
+    return {t.begin(), t.end()};
+}
 
 class ReadReplyModes : public ::testing::TestWithParam<ReadCase> {};
 
@@ -49,22 +56,27 @@ TEST_P(ReadReplyModes, EndsAtItsCondition)
 
 INSTANTIATE_TEST_SUITE_P(
     Table, ReadReplyModes,
-    ::testing::Values(
-        ReadCase{"nul", READ_TO_NUL, b({'F', 'F', '0', '4', '.', 0, 'x'}), 0, true, 6, b({'F', 'F', '0', '4', '.', 0, 0xEE})},
-        ReadCase{"lf", READ_TO_LF, s("00abc\r\nZZ"), 0, true, 7, b({'0', '0', 'a', 'b', 'c', '\r', '\n', 0, 0xEE})},
-        ReadCase{"cr", READ_TO_CR, s("69x\rY"), 0, true, 4, b({'6', '9', 'x', '\r', 0})},
-        ReadCase{"etx", READ_TO_ETX, b({2, 'a', 3, 'b'}), 0, true, 3, b({2, 'a', 3, 0})},
-        ReadCase{"ack", READ_TO_ACK, b({'x', 6}), 0, true, 2, b({'x', 6, 0})},
-        ReadCase{"other end byte", '#', s("12#4"), 0, true, 3, b({'1', '2', '#', 0})},
-        ReadCase{"param block", READ_PARAM_BLOCK, b({'F', 'C', 0x00, 0x12, 0x34, 0xE1, 0x00, 0x05, 0x00, 0x77}), 0,
-                 true, 9, b({'F', 'C', 0x00, 0x12, 0x34, 0xE1, 0x00, 0x05, 0x00, 0})},
-        ReadCase{"param block, zero inside a record", READ_PARAM_BLOCK,
-                 b({'F', 'C', 0xE0, 0x00, 0x00, 0xE1, 0x00, 0x00, 0x00}), 0, true, 9,
-                 b({'F', 'C', 0xE0, 0x00, 0x00, 0xE1, 0x00, 0x00, 0x00, 0})},
-        ReadCase{"count", READ_COUNT, b({'F', 'A', 1, 2, 3, 4, 0, 9}), 7, true, 7, b({'F', 'A', 1, 2, 3, 4, 0, 0})},
-        ReadCase{"count zero never ends", READ_COUNT, b({'F', 'A'}), 0, false, 2, b({'2', '4', 0})},
-        ReadCase{"time-out after five bytes", READ_TO_NUL, s("ABCDE"), 0, false, 5, b({'2', '4', 0, 'D', 'E'})},
-        ReadCase{"silence", READ_TO_LF, {}, 0, false, 0, b({'2', '4', 0})}),
+    ::testing::Values(ReadCase{"nul", READ_TO_NUL, b({'F', 'F', '0', '4', '.', 0, 'x'}), 0, true, 6,
+                               b({'F', 'F', '0', '4', '.', 0, 0xEE})},
+                      ReadCase{"lf", READ_TO_LF, s("00abc\r\nZZ"), 0, true, 7,
+                               b({'0', '0', 'a', 'b', 'c', '\r', '\n', 0, 0xEE})},
+                      ReadCase{"cr", READ_TO_CR, s("69x\rY"), 0, true, 4, b({'6', '9', 'x', '\r', 0})},
+                      ReadCase{"etx", READ_TO_ETX, b({2, 'a', 3, 'b'}), 0, true, 3, b({2, 'a', 3, 0})},
+                      ReadCase{"ack", READ_TO_ACK, b({'x', 6}), 0, true, 2, b({'x', 6, 0})},
+                      ReadCase{"other end byte", '#', s("12#4"), 0, true, 3, b({'1', '2', '#', 0})},
+                      ReadCase{"param block", READ_PARAM_BLOCK,
+                               b({'F', 'C', 0x00, 0x12, 0x34, 0xE1, 0x00, 0x05, 0x00, 0x77}), 0, true, 9,
+                               b({'F', 'C', 0x00, 0x12, 0x34, 0xE1, 0x00, 0x05, 0x00, 0})},
+                      ReadCase{"param block, zero inside a record", READ_PARAM_BLOCK,
+                               b({'F', 'C', 0xE0, 0x00, 0x00, 0xE1, 0x00, 0x00, 0x00}), 0, true, 9,
+                               b({'F', 'C', 0xE0, 0x00, 0x00, 0xE1, 0x00, 0x00, 0x00, 0})},
+                      ReadCase{"count", READ_COUNT, b({'F', 'A', 1, 2, 3, 4, 0, 9}), 7, true, 7,
+                               b({'F', 'A', 1, 2, 3, 4, 0, 0})},
+                      ReadCase{"count zero never ends", READ_COUNT, b({'F', 'A'}), 0, false, 2,
+                               b({'2', '4', 0})},
+                      ReadCase{"time-out after five bytes", READ_TO_NUL, s("ABCDE"), 0, false, 5,
+                               b({'2', '4', 0, 'D', 'E'})},
+                      ReadCase{"silence", READ_TO_LF, {}, 0, false, 0, b({'2', '4', 0})}),
     [](const auto& p) {
         std::string n = p.param.name;
         for (auto& ch : n)

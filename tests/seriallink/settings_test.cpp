@@ -108,7 +108,8 @@ TEST_F(SettingsFile, EveryKeyReadsBackWhole)
     g_PrintDelay = 3.0;
     g_BusMode = 0;
     g_BusAddress = 9;
-    for (int i = 0; i < kRS232CommandCount; ++i) g_RS232Commands[i] = "C" + std::to_string(i + 1) + "=x";
+    for (int i = 0; i < kRS232CommandCount; ++i)
+        g_RS232Commands[i] = "C" + std::to_string(i + 1) + "=x";
     g_RS232Commands[3] = "COM=5";
     g_RS232Commands[4] = std::string(300, 'L');
     g_RS232Commands[5] = "PortBaud=1200 \xC4\xD6\xDC ";
@@ -167,7 +168,8 @@ TEST_F(SettingsFile, OddFilesReadWithoutHarm)
 {
     TempPortsFolder ports;
     std::string binary = "[COM-CFG]\r\n";
-    for (int i = 0; i < 2048; ++i) binary.push_back(static_cast<char>((i * 151 + 7) & 0xFF));
+    for (int i = 0; i < 2048; ++i)
+        binary.push_back(static_cast<char>((i * 151 + 7) & 0xFF));
     binary += "\nPortBaud=4800\r\n";
     const std::vector<FileCase> cases{
         {"header only: defaults", "[COM-CFG]\r\n",
@@ -297,7 +299,8 @@ TEST_F(SettingsFile, FailedSaveKeepsTheOldFile)
     // A write that breaks off half-way (a full disk): the file-size limit stops it, for
     // root as well.
     {
-        struct sigaction ignore {}, previous {};
+        struct sigaction ignore {
+        }, previous{};
         ignore.sa_handler = SIG_IGN;
         sigaction(SIGXFSZ, &ignore, &previous);
         rlimit saved{};

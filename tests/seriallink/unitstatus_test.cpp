@@ -178,7 +178,8 @@ TEST(ShowUnitStatus, EveryStatusAndReply)
 
         EXPECT_EQ(code, c.code);
         EXPECT_STREQ(text, c.text);
-        EXPECT_EQ(std::memcmp(reply, expectedReply, sizeof reply), 0) << "only the letter becomes a zero byte";
+        EXPECT_EQ(std::memcmp(reply, expectedReply, sizeof reply), 0)
+            << "only the letter becomes a zero byte";
         if (c.box) {
             ASSERT_EQ(prompt.shown.size(), 1u);
             EXPECT_EQ(prompt.shown[0].text, c.text);

@@ -19,7 +19,7 @@ std::vector<uint8_t> nul(const std::string& s)
 }
 
 class AskDevice : public ::testing::Test {
-  protected:
+protected:
     void SetUp() override
     {
         ResetSharedState();

@@ -28,7 +28,7 @@ template <class T> T* child(QWidget* w, int id)
 // other port up to COM32 is missing.
 class PortSetupTest : public QObject {
     Q_OBJECT
-  private slots:
+private slots:
     void initTestCase() { InstallQtSeams(); }
     void init()
     {
@@ -256,7 +256,7 @@ class PortSetupTest : public QObject {
         QCOMPARE(listed, 2);
     }
 
-  private:
+private:
     void open(unsigned timeoutMs, unsigned printDelayMs)
     {
         m_dialog = std::make_unique<CPortSetupDlg>(timeoutMs, printDelayMs);

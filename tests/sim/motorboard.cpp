@@ -29,10 +29,14 @@ MotorBoard::MotorBoard(SimBoard& board) : m_state(std::make_shared<State>())
     });
     board.on("F0", [s](const SimRequest&) -> SimBoard::Reply {
         switch (s->analogReply.load()) {
-        case AnalogReply::Complete: return std::vector<uint8_t>{'F', '0', s->analogValue.load(), 0};
-        case AnalogReply::Short: return std::vector<uint8_t>{'F', '0'};
-        case AnalogReply::WrongCode: return std::vector<uint8_t>{'0', '3', s->analogValue.load(), 0};
-        case AnalogReply::Silent: break;
+        case AnalogReply::Complete:
+            return std::vector<uint8_t>{'F', '0', s->analogValue.load(), 0};
+        case AnalogReply::Short:
+            return std::vector<uint8_t>{'F', '0'};
+        case AnalogReply::WrongCode:
+            return std::vector<uint8_t>{'0', '3', s->analogValue.load(), 0};
+        case AnalogReply::Silent:
+            break;
         }
         return std::nullopt;
     });
@@ -44,9 +48,12 @@ MotorBoard::MotorBoard(SimBoard& board) : m_state(std::make_shared<State>())
     board.on("3", [s](const SimRequest& r) -> SimBoard::Reply {
         if (r.kind != SimRequest::Kind::Byte) return std::nullopt; // "35", the reset
         switch (s->echoReply.load()) {
-        case EchoReply::Right: return std::vector<uint8_t>{'3'};
-        case EchoReply::WrongByte: return std::vector<uint8_t>{s->wrongByte.load()};
-        case EchoReply::Silent: break;
+        case EchoReply::Right:
+            return std::vector<uint8_t>{'3'};
+        case EchoReply::WrongByte:
+            return std::vector<uint8_t>{s->wrongByte.load()};
+        case EchoReply::Silent:
+            break;
         }
         return std::nullopt;
     });

@@ -11,7 +11,7 @@
 // answers the one-byte echo test '3'. Installs its handlers on the SimBoard it is given;
 // its settings may change while the board runs.
 class MotorBoard {
-  public:
+public:
     enum class AnalogReply { Complete, Short, Silent, WrongCode };
     enum class EchoReply { Right, WrongByte, Silent };
 
@@ -25,7 +25,7 @@ class MotorBoard {
     bool addComTestActive() const;                 // the last "22x" request switched it on
     std::vector<std::string> lineRequests() const; // the driver-line texts, in order
 
-  private:
+private:
     struct State;
     std::shared_ptr<State> m_state;
 };

@@ -2,7 +2,8 @@
 
 #include <cstdio>
 
-ParameterBoard::ParameterBoard(SimBoard& board) {
+ParameterBoard::ParameterBoard(SimBoard& board)
+{
     for (int i = 0; i < 16; ++i)
         m_registers[static_cast<uint8_t>(0xE0 + i)] = static_cast<uint16_t>(1000 + 17 * i);
     m_registers[0xD1] = 0x4321; // dev 1, 6 / dev 9, 10 (low 0x21: bits 0, 5; high 0x43: bits 0, 1, 6)
@@ -48,7 +49,8 @@ ParameterBoard::ParameterBoard(SimBoard& board) {
     });
 }
 
-void ParameterBoard::store(const SimRequest& r) {
+void ParameterBoard::store(const SimRequest& r)
+{
     std::lock_guard lock(m_mutex);
     m_sets.push_back(r.text);
     unsigned id = 0;
@@ -64,7 +66,8 @@ void ParameterBoard::store(const SimRequest& r) {
     }
 }
 
-std::vector<uint8_t> ParameterBoard::plainPage(char pageCode) const {
+std::vector<uint8_t> ParameterBoard::plainPage(char pageCode) const
+{
     std::lock_guard lock(m_mutex);
     const uint8_t base = pageCode == 'C' ? 0xE0 : 0xD0;
     std::vector<uint8_t> reply{'F', static_cast<uint8_t>(pageCode)};
@@ -78,7 +81,8 @@ std::vector<uint8_t> ParameterBoard::plainPage(char pageCode) const {
     return reply;
 }
 
-std::vector<uint8_t> ParameterBoard::nibblePage(char pageCode) const {
+std::vector<uint8_t> ParameterBoard::nibblePage(char pageCode) const
+{
     std::lock_guard lock(m_mutex);
     const uint8_t base = pageCode == 'C' ? 0xE0 : 0xD0;
     std::vector<uint8_t> reply{'F', static_cast<uint8_t>(pageCode)};
@@ -92,7 +96,8 @@ std::vector<uint8_t> ParameterBoard::nibblePage(char pageCode) const {
     return reply;
 }
 
-SimBoard::Reply ParameterBoard::page(const SimRequest& r, char pageCode) {
+SimBoard::Reply ParameterBoard::page(const SimRequest& r, char pageCode)
+{
     {
         std::lock_guard lock(m_mutex);
         if (m_silent[pageCode]) return std::nullopt;
@@ -102,39 +107,46 @@ SimBoard::Reply ParameterBoard::page(const SimRequest& r, char pageCode) {
     return std::nullopt;
 }
 
-void ParameterBoard::setRegister(uint8_t id, uint16_t value) {
+void ParameterBoard::setRegister(uint8_t id, uint16_t value)
+{
     std::lock_guard lock(m_mutex);
     m_registers[id] = value;
 }
 
-void ParameterBoard::removeRegister(uint8_t id) {
+void ParameterBoard::removeRegister(uint8_t id)
+{
     std::lock_guard lock(m_mutex);
     m_registers.erase(id);
 }
 
-std::optional<uint16_t> ParameterBoard::registerValue(uint8_t id) const {
+std::optional<uint16_t> ParameterBoard::registerValue(uint8_t id) const
+{
     std::lock_guard lock(m_mutex);
     auto it = m_registers.find(id);
     if (it == m_registers.end()) return std::nullopt;
     return it->second;
 }
 
-void ParameterBoard::setPageSilent(char pageCode, bool silent) {
+void ParameterBoard::setPageSilent(char pageCode, bool silent)
+{
     std::lock_guard lock(m_mutex);
     m_silent[pageCode] = silent;
 }
 
-void ParameterBoard::setCounter(uint32_t counter) {
+void ParameterBoard::setCounter(uint32_t counter)
+{
     std::lock_guard lock(m_mutex);
     m_counter = counter;
 }
 
-void ParameterBoard::setScanReading(int channel, uint32_t reading) {
+void ParameterBoard::setScanReading(int channel, uint32_t reading)
+{
     std::lock_guard lock(m_mutex);
     m_scan[channel] = reading;
 }
 
-std::vector<std::string> ParameterBoard::setCommands() const {
+std::vector<std::string> ParameterBoard::setCommands() const
+{
     std::lock_guard lock(m_mutex);
     return m_sets;
 }

@@ -13,7 +13,7 @@
 // "FA"/"FA1", the measurements "F00"/"F01", and stores the set commands ("E3" + five
 // digits, "D1" + two bytes) so that a Set followed by a Get brings the value back.
 class ParameterBoard {
-  public:
+public:
     // Installs its handlers on board (they win over the board's own).
     explicit ParameterBoard(SimBoard& board);
 
@@ -33,7 +33,7 @@ class ParameterBoard {
     std::vector<uint8_t> plainPage(char pageCode) const;
     std::vector<uint8_t> nibblePage(char pageCode) const;
 
-  private:
+private:
     SimBoard::Reply page(const SimRequest& r, char pageCode);
     void store(const SimRequest& r);
 

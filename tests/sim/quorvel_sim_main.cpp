@@ -19,7 +19,10 @@
 
 namespace {
 volatile std::sig_atomic_t stopRequested = 0;
-void onSignal(int) { stopRequested = 1; }
+void onSignal(int)
+{
+    stopRequested = 1;
+}
 
 SimBoard::Fault faultByName(const std::string& n)
 {
@@ -44,11 +47,16 @@ int main(int argc, char** argv)
     for (int i = 1; i < argc; ++i) {
         std::string a = argv[i];
         auto next = [&]() -> std::string { return i + 1 < argc ? argv[++i] : std::string(); };
-        if (a == "--port") port = static_cast<unsigned>(std::atoi(next().c_str()));
-        else if (a == "--release") release = next();
-        else if (a == "--address") address = std::atoi(next().c_str());
-        else if (a == "--fault") fault = next();
-        else if (a == "--card") card = next();
+        if (a == "--port")
+            port = static_cast<unsigned>(std::atoi(next().c_str()));
+        else if (a == "--release")
+            release = next();
+        else if (a == "--address")
+            address = std::atoi(next().c_str());
+        else if (a == "--fault")
+            fault = next();
+        else if (a == "--card")
+            card = next();
         else {
             std::printf("usage: quorvel-sim [--port N] [--release TEXT] [--address A] "
                         "[--fault silent|repeat|refuse|truncated|chunked|endless|garbage] [--card IDENTITY]\n"
@@ -67,7 +75,8 @@ int main(int argc, char** argv)
     board.setFault(faultByName(fault));
     const std::string folder = PortsFolder();
     if (!board.start(folder, port)) {
-        std::fprintf(stderr, "quorvel-sim: cannot create the pseudo-terminal or the link in %s\n", folder.c_str());
+        std::fprintf(stderr, "quorvel-sim: cannot create the pseudo-terminal or the link in %s\n",
+                     folder.c_str());
         return 1;
     }
     std::printf("Simulated board on %s, linked as %s/COM%u. Ctrl+C ends it.\n", board.slavePath().c_str(),
@@ -79,7 +88,8 @@ int main(int argc, char** argv)
     while (!stopRequested) {
         std::this_thread::sleep_for(std::chrono::milliseconds(100));
         auto texts = board.requestTexts();
-        for (; shown < texts.size(); ++shown) std::printf("request: %s\n", texts[shown].c_str());
+        for (; shown < texts.size(); ++shown)
+            std::printf("request: %s\n", texts[shown].c_str());
         std::fflush(stdout);
     }
     board.stop();

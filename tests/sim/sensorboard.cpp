@@ -18,14 +18,16 @@ struct SensorBoardSim::State {
     int sensorPolls = 0;
     int analogPolls = 0;
 
-    Step nextStep() {
+    Step nextStep()
+    {
         if (steps.empty()) return Step{};
         Step s = steps.front();
         steps.pop_front();
         return s;
     }
 
-    SimBoard::Reply deliver(const Step& step, const std::vector<uint8_t>& record) {
+    SimBoard::Reply deliver(const Step& step, const std::vector<uint8_t>& record)
+    {
         switch (step.how) {
         case Delivery::Whole:
             return record;
@@ -54,18 +56,21 @@ struct SensorBoardSim::State {
     }
 };
 
-std::vector<uint8_t> SensorBoardSim::SensorRecord(const std::string& states) {
+std::vector<uint8_t> SensorBoardSim::SensorRecord(const std::string& states)
+{
     return SimBoard::nulReply("02" + states);
 }
 
-std::vector<uint8_t> SensorBoardSim::AnalogRecord(const std::array<int, 4>& values, char separator) {
+std::vector<uint8_t> SensorBoardSim::AnalogRecord(const std::array<int, 4>& values, char separator)
+{
     char text[32];
     std::snprintf(text, sizeof text, "05%03d%c%03d%c%03d%c%03d", values[0] % 1000, separator,
                   values[1] % 1000, separator, values[2] % 1000, separator, values[3] % 1000);
     return SimBoard::nulReply(text);
 }
 
-SensorBoardSim::SensorBoardSim(SimBoard& board) : m_state(std::make_shared<State>()) {
+SensorBoardSim::SensorBoardSim(SimBoard& board) : m_state(std::make_shared<State>())
+{
     m_state->board = &board;
     auto state = m_state; // the handlers may outlive this object on the board's thread
     board.on("02", [state](const SimRequest&) -> SimBoard::Reply {
@@ -118,36 +123,42 @@ SensorBoardSim::SensorBoardSim(SimBoard& board) : m_state(std::make_shared<State
     board.on("FB", block);
 }
 
-void SensorBoardSim::setStates(const std::string& states) {
+void SensorBoardSim::setStates(const std::string& states)
+{
     std::lock_guard lock(m_state->mutex);
     m_state->states = states;
 }
 
-void SensorBoardSim::setAnalog(const std::array<int, 4>& values, char separator) {
+void SensorBoardSim::setAnalog(const std::array<int, 4>& values, char separator)
+{
     std::lock_guard lock(m_state->mutex);
     m_state->analog = values;
     m_state->separator = separator;
 }
 
-void SensorBoardSim::setConfigE2(uint8_t high, uint8_t low) {
+void SensorBoardSim::setConfigE2(uint8_t high, uint8_t low)
+{
     std::lock_guard lock(m_state->mutex);
     m_state->hasE2 = true;
     m_state->e2High = high;
     m_state->e2Low = low;
 }
 
-void SensorBoardSim::script(std::vector<Step> steps) {
+void SensorBoardSim::script(std::vector<Step> steps)
+{
     std::lock_guard lock(m_state->mutex);
     for (auto& s : steps)
         m_state->steps.push_back(std::move(s));
 }
 
-int SensorBoardSim::sensorPolls() const {
+int SensorBoardSim::sensorPolls() const
+{
     std::lock_guard lock(m_state->mutex);
     return m_state->sensorPolls;
 }
 
-int SensorBoardSim::analogPolls() const {
+int SensorBoardSim::analogPolls() const
+{
     std::lock_guard lock(m_state->mutex);
     return m_state->analogPolls;
 }

@@ -13,7 +13,7 @@
 // when the request came addressed). Each poll takes the next step of a script; once the
 // script is used up every poll gets its record whole.
 class SensorBoardSim {
-  public:
+public:
     enum class Delivery {
         Whole,     // the record in one write
         Chunked,   // the record in `chunks` pieces, pauseMs apart
@@ -45,7 +45,7 @@ class SensorBoardSim {
     static std::vector<uint8_t> SensorRecord(const std::string& states);
     static std::vector<uint8_t> AnalogRecord(const std::array<int, 4>& values, char separator);
 
-  private:
+private:
     struct State;
     std::shared_ptr<State> m_state;
 };

@@ -30,16 +30,23 @@ SimBoard::SimBoard()
     on("F9", [this](const SimRequest&) -> Reply { return nulReply("F9" + m_serialNumber); });
     on("FA", [this](const SimRequest&) -> Reply {
         std::vector<uint8_t> r{'F', 'A'};
-        for (int i = 0; i < 4; ++i) r.push_back(static_cast<uint8_t>(m_counter >> (8 * i)));
+        for (int i = 0; i < 4; ++i)
+            r.push_back(static_cast<uint8_t>(m_counter >> (8 * i)));
         r.push_back(0);
         return r;
     });
     on("35", [](const SimRequest&) -> Reply { return std::nullopt; });
 }
 
-SimBoard::~SimBoard() { stop(); }
+SimBoard::~SimBoard()
+{
+    stop();
+}
 
-std::vector<uint8_t> SimBoard::bytes(const std::string& s) { return {s.begin(), s.end()}; }
+std::vector<uint8_t> SimBoard::bytes(const std::string& s)
+{
+    return {s.begin(), s.end()};
+}
 
 std::vector<uint8_t> SimBoard::nulReply(const std::string& s)
 {
@@ -131,8 +138,14 @@ void SimBoard::on(const std::string& code, Handler handler)
     m_handlers.emplace_back(code, std::move(handler));
 }
 
-void SimBoard::send(const std::vector<uint8_t>& b) { writeAll(b); }
-void SimBoard::send(const std::string& s) { writeAll(bytes(s)); }
+void SimBoard::send(const std::vector<uint8_t>& b)
+{
+    writeAll(b);
+}
+void SimBoard::send(const std::string& s)
+{
+    writeAll(bytes(s));
+}
 
 std::vector<uint8_t> SimBoard::received() const
 {
@@ -150,7 +163,8 @@ std::vector<std::string> SimBoard::requestTexts() const
 {
     std::lock_guard lock(m_mutex);
     std::vector<std::string> t;
-    for (const auto& r : m_requests) t.push_back(r.prefix + r.text);
+    for (const auto& r : m_requests)
+        t.push_back(r.prefix + r.text);
     return t;
 }
 
@@ -211,7 +225,8 @@ void SimBoard::handleInput(const uint8_t* data, size_t n)
         m_received.insert(m_received.end(), data, data + n);
         for (size_t i = 0; i < n; ++i) {
             const uint8_t b = data[i];
-            if (m_pending.empty() && m_controlBytes.find(static_cast<char>(b)) != std::string::npos && b != 0) {
+            if (m_pending.empty() && m_controlBytes.find(static_cast<char>(b)) != std::string::npos &&
+                b != 0) {
                 SimRequest req;
                 req.prefix = m_pendingPrefix;
                 req.text = std::string(1, static_cast<char>(b));
@@ -221,8 +236,8 @@ void SimBoard::handleInput(const uint8_t* data, size_t n)
                 continue;
             }
             m_pending.push_back(b);
-            if (m_pending.size() == 3 && m_pending[0] == 'A' && (m_pending[1] == 'C' || m_pending[1] == 'D') &&
-                m_pending[2] >= '0' && m_pending[2] <= '9') {
+            if (m_pending.size() == 3 && m_pending[0] == 'A' &&
+                (m_pending[1] == 'C' || m_pending[1] == 'D') && m_pending[2] >= '0' && m_pending[2] <= '9') {
                 m_pendingPrefix.assign(m_pending.begin(), m_pending.end());
                 m_pendingPrefixSeparate = (i + 1 == n);
                 m_pending.clear();
@@ -249,9 +264,11 @@ void SimBoard::handleInput(const uint8_t* data, size_t n)
                 m_pending.clear();
             }
         }
-        for (const auto& r : ready) m_requests.push_back(r);
+        for (const auto& r : ready)
+            m_requests.push_back(r);
     }
-    for (auto& r : ready) dispatch(std::move(r));
+    for (auto& r : ready)
+        dispatch(std::move(r));
 }
 
 void SimBoard::dispatch(SimRequest request)
@@ -278,9 +295,14 @@ void SimBoard::dispatch(SimRequest request)
     Reply reply = handler ? handler(request) : std::nullopt;
     switch (fault) {
     case Fault::Silent:
-    case Fault::Endless: return;
-    case Fault::Refuse: writeAll(bytes("AE\n")); return;
-    case Fault::Garbage: writeAll(bytes("\x7f#q@~%Zk!j")); return;
+    case Fault::Endless:
+        return;
+    case Fault::Refuse:
+        writeAll(bytes("AE\n"));
+        return;
+    case Fault::Garbage:
+        writeAll(bytes("\x7f#q@~%Zk!j"));
+        return;
     case Fault::RepeatOnce:
         if (request.text == "FF") {
             bool again = false;
@@ -294,7 +316,8 @@ void SimBoard::dispatch(SimRequest request)
             }
         }
         break;
-    default: break;
+    default:
+        break;
     }
     if (reply) writeReply(*reply);
 }
@@ -310,7 +333,8 @@ void SimBoard::writeReply(const std::vector<uint8_t>& reply)
         for (size_t i = 0; i < reply.size(); i += m_chunkSize) {
             if (i > 0) std::this_thread::sleep_for(std::chrono::milliseconds(m_chunkPauseMs));
             size_t end = std::min(reply.size(), i + m_chunkSize);
-            writeAll(std::vector<uint8_t>(reply.begin() + static_cast<long>(i), reply.begin() + static_cast<long>(end)));
+            writeAll(std::vector<uint8_t>(reply.begin() + static_cast<long>(i),
+                                          reply.begin() + static_cast<long>(end)));
         }
         return;
     }

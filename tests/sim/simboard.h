@@ -11,9 +11,9 @@
 
 // One request as the board saw it.
 struct SimRequest {
-    std::string prefix;     // "AC3"/"AD3" when addressed (separate or inline), else empty
+    std::string prefix; // "AC3"/"AD3" when addressed (separate or inline), else empty
     bool prefixSeparate = false;
-    std::string text;       // without prefix and terminator
+    std::string text; // without prefix and terminator
     enum class Kind { Nul, CrLf, Byte } kind = Kind::Nul;
     int address() const { return prefix.size() == 3 ? prefix[2] - '0' : -1; }
 };

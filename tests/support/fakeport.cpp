@@ -18,7 +18,8 @@ void FakePort::deliver(const std::string& bytes, int64_t delayMs)
 std::vector<uint8_t> FakePort::written() const
 {
     std::vector<uint8_t> all;
-    for (const auto& w : writes) all.insert(all.end(), w.begin(), w.end());
+    for (const auto& w : writes)
+        all.insert(all.end(), w.begin(), w.end());
     return all;
 }
 
@@ -111,9 +112,13 @@ void FakePort::waitReadable(int ms)
     deliverDue();
     if (!m_rx.empty()) return;
     int64_t step = ms;
-    if (!m_schedule.empty()) step = std::min<int64_t>(step, std::max<int64_t>(0, m_schedule.front().at - m_clock.nowMs()));
+    if (!m_schedule.empty())
+        step = std::min<int64_t>(step, std::max<int64_t>(0, m_schedule.front().at - m_clock.nowMs()));
     m_clock.advance(std::max<int64_t>(step, 1));
     deliverDue();
 }
 
-void FakePort::waitWritable(int ms) { m_clock.advance(std::max(ms, 1)); }
+void FakePort::waitWritable(int ms)
+{
+    m_clock.advance(std::max(ms, 1));
+}

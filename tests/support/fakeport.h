@@ -22,12 +22,12 @@ public:
     std::function<void(const std::vector<uint8_t>&)> onWrite;
 
     // Failure switches.
-    bool failQueueState = false;   // the line's state cannot be read (vanished port)
-    int failQueueStateAfter = -1;  // ... from the n-th call on
-    bool failWrite = false;        // every write fails
-    long maxWriteChunk = 0;        // > 0: each write call takes at most this many bytes
-    int zeroWrites = 0;            // the next n write calls take nothing
-    uint32_t stuckOutQueue = 0;    // output queue never empties
+    bool failQueueState = false;  // the line's state cannot be read (vanished port)
+    int failQueueStateAfter = -1; // ... from the n-th call on
+    bool failWrite = false;       // every write fails
+    long maxWriteChunk = 0;       // > 0: each write call takes at most this many bytes
+    int zeroWrites = 0;           // the next n write calls take nothing
+    uint32_t stuckOutQueue = 0;   // output queue never empties
     bool outputHeld = false;
     bool ctsPresent = true;
     bool modemFails = false;

@@ -25,12 +25,14 @@ public:
             answers.erase(answers.begin());
             return r;
         }
-        return buttons == MsgButtons::YesNo || buttons == MsgButtons::YesNoCancel ? MsgResult::Yes : MsgResult::Ok;
+        return buttons == MsgButtons::YesNo || buttons == MsgButtons::YesNoCancel ? MsgResult::Yes
+                                                                                  : MsgResult::Ok;
     }
     std::vector<std::string> texts() const
     {
         std::vector<std::string> t;
-        for (const auto& s : shown) t.push_back(s.text);
+        for (const auto& s : shown)
+            t.push_back(s.text);
         return t;
     }
     std::vector<MsgResult> answers; // given in order, then Ok/Yes

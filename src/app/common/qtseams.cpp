@@ -12,7 +12,8 @@ QString toQ(const std::string& cp1252)
 {
     QString out;
     out.reserve(static_cast<qsizetype>(cp1252.size()));
-    for (unsigned char b : cp1252) out.append(QChar(static_cast<char16_t>(Cp1252ToUnicode(b))));
+    for (unsigned char b : cp1252)
+        out.append(QChar(static_cast<char16_t>(Cp1252ToUnicode(b))));
     return out;
 }
 
@@ -20,7 +21,8 @@ std::string fromQ(const QString& text)
 {
     std::string out;
     out.reserve(static_cast<size_t>(text.size()));
-    for (QChar c : text) out.push_back(static_cast<char>(UnicodeToCp1252(c.unicode())));
+    for (QChar c : text)
+        out.push_back(static_cast<char>(UnicodeToCp1252(c.unicode())));
     return out;
 }
 
@@ -28,32 +30,54 @@ namespace {
 
 class QtPrompt : public Prompt {
 public:
-    MsgResult message(const std::string& text, MsgIcon icon, MsgButtons buttons, const std::string& caption) override
+    MsgResult message(const std::string& text, MsgIcon icon, MsgButtons buttons,
+                      const std::string& caption) override
     {
         QMessageBox box(QApplication::activeWindow());
         box.setWindowTitle(toQ(caption));
         box.setText(toQ(text));
         switch (icon) {
-        case MsgIcon::Exclamation: box.setIcon(QMessageBox::Warning); break;
-        case MsgIcon::Error: box.setIcon(QMessageBox::Critical); break;
-        case MsgIcon::Information: box.setIcon(QMessageBox::Information); break;
-        case MsgIcon::Question: box.setIcon(QMessageBox::Question); break;
+        case MsgIcon::Exclamation:
+            box.setIcon(QMessageBox::Warning);
+            break;
+        case MsgIcon::Error:
+            box.setIcon(QMessageBox::Critical);
+            break;
+        case MsgIcon::Information:
+            box.setIcon(QMessageBox::Information);
+            break;
+        case MsgIcon::Question:
+            box.setIcon(QMessageBox::Question);
+            break;
         }
         switch (buttons) {
-        case MsgButtons::Ok: box.setStandardButtons(QMessageBox::Ok); break;
-        case MsgButtons::OkCancel: box.setStandardButtons(QMessageBox::Ok | QMessageBox::Cancel); break;
-        case MsgButtons::YesNo: box.setStandardButtons(QMessageBox::Yes | QMessageBox::No); break;
+        case MsgButtons::Ok:
+            box.setStandardButtons(QMessageBox::Ok);
+            break;
+        case MsgButtons::OkCancel:
+            box.setStandardButtons(QMessageBox::Ok | QMessageBox::Cancel);
+            break;
+        case MsgButtons::YesNo:
+            box.setStandardButtons(QMessageBox::Yes | QMessageBox::No);
+            break;
         case MsgButtons::YesNoCancel:
             box.setStandardButtons(QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel);
             break;
-        case MsgButtons::RetryCancel: box.setStandardButtons(QMessageBox::Retry | QMessageBox::Cancel); break;
+        case MsgButtons::RetryCancel:
+            box.setStandardButtons(QMessageBox::Retry | QMessageBox::Cancel);
+            break;
         }
         switch (box.exec()) {
-        case QMessageBox::Yes: return MsgResult::Yes;
-        case QMessageBox::No: return MsgResult::No;
-        case QMessageBox::Cancel: return MsgResult::Cancel;
-        case QMessageBox::Retry: return MsgResult::Retry;
-        default: return MsgResult::Ok;
+        case QMessageBox::Yes:
+            return MsgResult::Yes;
+        case QMessageBox::No:
+            return MsgResult::No;
+        case QMessageBox::Cancel:
+            return MsgResult::Cancel;
+        case QMessageBox::Retry:
+            return MsgResult::Retry;
+        default:
+            return MsgResult::Ok;
         }
     }
 };
@@ -86,9 +110,13 @@ void InstallQtSeams()
     setStatusLine(&labelStatus);
     setEventPump([] {
         // Only the user-interface thread runs the window system's events.
-        if (QCoreApplication::instance() && QThread::currentThread() == QCoreApplication::instance()->thread())
+        if (QCoreApplication::instance() &&
+            QThread::currentThread() == QCoreApplication::instance()->thread())
             QCoreApplication::processEvents(QEventLoop::AllEvents, 1);
     });
 }
 
-void SetStatusLineLabel(QLabel* label) { labelStatus.m_label = label; }
+void SetStatusLineLabel(QLabel* label)
+{
+    labelStatus.m_label = label;
+}

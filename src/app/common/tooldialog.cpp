@@ -25,7 +25,8 @@ void ToolDialog::endRequest()
         const int result = m_pendingClose;
         m_pendingClose = -1;
         // Closed from the event loop, once the handler that ran the request has returned.
-        QMetaObject::invokeMethod(this, [this, result] { done(result); }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            this, [this, result] { done(result); }, Qt::QueuedConnection);
     }
 }
 

@@ -8,10 +8,10 @@
 enum class MotorCheckKind { Generation1, Generation3, MailingController, MailingBoards };
 
 struct ToolHooks {
-    std::function<void()> sensorCheck;                  // CSensorDlg
-    std::function<void(MotorCheckKind)> motorCheck;     // CMotorDlg, MotorV3Dlg, CMotorOmbrixDlg, CMotorOmbrelDlg
-    std::function<void(bool isV3)> adcCheck;            // CAdcDlg with its generation flag
-    std::function<void()> parameterEditor;              // OpenParameterEditor
+    std::function<void()> sensorCheck;              // CSensorDlg
+    std::function<void(MotorCheckKind)> motorCheck; // CMotorDlg, MotorV3Dlg, CMotorOmbrixDlg, CMotorOmbrelDlg
+    std::function<void(bool isV3)> adcCheck;        // CAdcDlg with its generation flag
+    std::function<void()> parameterEditor;          // OpenParameterEditor
 };
 
 ToolHooks& toolHooks();

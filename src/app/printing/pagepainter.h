@@ -28,7 +28,7 @@ int PrintFontHeight(int size, int dpiY);
 // The barcode faces "Code-39-25" and "MRV Datamatrix" are drawn as the symbols they
 // stand for when no such font is installed.
 class PagePainter {
-  public:
+public:
     PagePainter(QPainter& painter, double dpiX, double dpiY);
 
     QPainter& painter() { return m_painter; }
@@ -49,7 +49,7 @@ class PagePainter {
     // negative height runs downwards.
     void image(const QImage& picture, int x, int y, int width, int height);
 
-  private:
+private:
     enum class Face { Text, Code39, DataMatrix };
     QPainter& m_painter;
     double m_dpiX;

@@ -7,7 +7,7 @@
 namespace {
 
 class DialogChooser : public PrintChooser {
-  public:
+public:
     Result choose(QWidget* parent, ChosenPrinter& chosen) override
     {
         auto printer = std::make_unique<QPrinter>(QPrinter::HighResolution);

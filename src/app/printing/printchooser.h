@@ -14,7 +14,7 @@ struct ChosenPrinter {
 };
 
 class PrintChooser {
-  public:
+public:
     enum class Result { Chosen, Cancelled, NoPrinter };
     virtual ~PrintChooser() = default;
     virtual Result choose(QWidget* parent, ChosenPrinter& chosen) = 0;

@@ -15,9 +15,15 @@ std::string DriverLineRequestText(uint8_t line, bool on, DriverLineKind kind)
     int direction = 0;
     switch (kind) {
     case LINE_PLAIN:
-    case LINE_LEVEL: direction = on ? 1 : 0; break;
-    case LINE_CW: direction = 1; break;
-    case LINE_CCW: direction = 0; break;
+    case LINE_LEVEL:
+        direction = on ? 1 : 0;
+        break;
+    case LINE_CW:
+        direction = 1;
+        break;
+    case LINE_CCW:
+        direction = 0;
+        break;
     }
     char text[16];
     std::snprintf(text, sizeof text, ReqSetDriverLine.text, static_cast<int>(line % 100), on ? 1 : 0,

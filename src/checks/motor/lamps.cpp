@@ -8,14 +8,21 @@
 QColor lampColor(Lamp lamp)
 {
     switch (lamp) {
-    case Lamp::Green: return QColor(0, 200, 0);
-    case Lamp::Red: return QColor(230, 0, 0);
-    case Lamp::Yellow: return QColor(255, 230, 0);
-    case Lamp::Black: return QColor(0, 0, 0);
+    case Lamp::Green:
+        return QColor(0, 200, 0);
+    case Lamp::Red:
+        return QColor(230, 0, 0);
+    case Lamp::Yellow:
+        return QColor(255, 230, 0);
+    case Lamp::Black:
+        return QColor(0, 0, 0);
     case Lamp::GreyPlus:
-    case Lamp::GreyMinus: return QColor(160, 160, 160);
-    case Lamp::Silver: return QColor(200, 200, 210);
-    case Lamp::None: break;
+    case Lamp::GreyMinus:
+        return QColor(160, 160, 160);
+    case Lamp::Silver:
+        return QColor(200, 200, 210);
+    case Lamp::None:
+        break;
     }
     return QColor();
 }
@@ -53,10 +60,14 @@ QPixmap lampPixmap(const QColor& fill, int size, LampMark mark)
 QPixmap lampPixmap(Lamp lamp, int size)
 {
     switch (lamp) {
-    case Lamp::None: return QPixmap();
-    case Lamp::GreyPlus: return lampPixmap(lampColor(lamp), size, LampMark::Plus);
-    case Lamp::GreyMinus: return lampPixmap(lampColor(lamp), size, LampMark::Minus);
-    default: return lampPixmap(lampColor(lamp), size, LampMark::None);
+    case Lamp::None:
+        return QPixmap();
+    case Lamp::GreyPlus:
+        return lampPixmap(lampColor(lamp), size, LampMark::Plus);
+    case Lamp::GreyMinus:
+        return lampPixmap(lampColor(lamp), size, LampMark::Minus);
+    default:
+        return lampPixmap(lampColor(lamp), size, LampMark::None);
     }
 }
 

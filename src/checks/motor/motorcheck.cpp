@@ -38,13 +38,13 @@ constexpr size_t kTitleLength = 255;
 constexpr size_t kTitleIdentityOffset = 21;
 
 class RunningFlag {
-  public:
+public:
     explicit RunningFlag(bool& flag) : m_flag(flag) { m_flag = true; }
     ~RunningFlag() { m_flag = false; }
     RunningFlag(const RunningFlag&) = delete;
     RunningFlag& operator=(const RunningFlag&) = delete;
 
-  private:
+private:
     bool& m_flag;
 };
 

@@ -28,7 +28,7 @@ struct LineView {
 // One request at a time: a command that arrives while a request waits for its reply
 // (the waits keep the window's events running) is refused and sends nothing.
 class MotorCheck {
-  public:
+public:
     enum class Outcome {
         Done,        // sent, and the reply came
         NoReply,     // sent, the reply did not come (or was not the expected one)
@@ -71,7 +71,7 @@ class MotorCheck {
     // Called when the board-test controls changed (lamp, test mode), before a wait.
     std::function<void()> onTestShown;
 
-  private:
+private:
     bool beginRequest();
     std::string modulePrefix() const;
     void identify();

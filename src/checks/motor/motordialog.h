@@ -14,7 +14,7 @@ class QVBoxLayout;
 // this class only shows its state and forwards clicks.
 class MotorCheckDialog : public ToolDialog {
     Q_OBJECT
-  public:
+public:
     explicit MotorCheckDialog(const MotorCheckProfile& profile, QWidget* parent = nullptr);
 
     // Identification and naming; run before the dialog is shown.
@@ -24,7 +24,7 @@ class MotorCheckDialog : public ToolDialog {
 
     MotorCheck& engine() { return m_check; }
 
-  protected:
+protected:
     // The layout of a column of line buttons, for controls a dialog adds.
     QVBoxLayout* column(int c) const;
     virtual void refreshAll();
@@ -32,7 +32,7 @@ class MotorCheckDialog : public ToolDialog {
     // has disabled the buttons and restores them itself).
     void refreshLine(size_t row);
 
-  private:
+private:
     void lineClicked(size_t row);
 
     MotorCheck m_check;
@@ -45,21 +45,21 @@ class MotorCheckDialog : public ToolDialog {
 // Generation-1 controller boards.
 class CMotorDlg : public MotorCheckDialog {
     Q_OBJECT
-  public:
+public:
     explicit CMotorDlg(QWidget* parent = nullptr);
 };
 
 // The card-mailing machine's controller board.
 class CMotorOmbrixDlg : public MotorCheckDialog {
     Q_OBJECT
-  public:
+public:
     explicit CMotorOmbrixDlg(QWidget* parent = nullptr);
 };
 
 // Generation-3 controller boards.
 class MotorV3Dlg : public MotorCheckDialog {
     Q_OBJECT
-  public:
+public:
     explicit MotorV3Dlg(QWidget* parent = nullptr);
 };
 
@@ -67,13 +67,13 @@ class MotorV3Dlg : public MotorCheckDialog {
 // additional port's test mode and its echo test.
 class CMotorOmbrelDlg : public MotorCheckDialog {
     Q_OBJECT
-  public:
+public:
     explicit CMotorOmbrelDlg(QWidget* parent = nullptr);
 
-  protected:
+protected:
     void refreshAll() override;
 
-  private:
+private:
     void readAnalogSensor();
     void toggleAddComTest();
     void runEchoTest();

@@ -10,24 +10,28 @@ namespace {
 
 constexpr uint32_t kFieldStart[4] = {2, 6, 10, 14};
 
-std::string fieldText(const uint8_t* record, int field) {
+std::string fieldText(const uint8_t* record, int field)
+{
     return std::string(reinterpret_cast<const char*>(record + kFieldStart[field]), 3);
 }
 
-int32_t fieldValue(const uint8_t* record, int field) {
+int32_t fieldValue(const uint8_t* record, int field)
+{
     int32_t v = 0;
     for (uint32_t i = 0; i < 3; ++i)
         v = v * 10 + (record[kFieldStart[field] + i] - '0');
     return v;
 }
 
-int clampToBar(uint32_t percent) {
+int clampToBar(uint32_t percent)
+{
     return static_cast<int>(std::min<uint32_t>(percent, 100));
 }
 
 } // namespace
 
-PollRecordFormat AdcRecordFormat() {
+PollRecordFormat AdcRecordFormat()
+{
     PollRecordFormat f;
     f.code = ReqAnalogInputs.text;
     f.length = AdcCheck::kRecordLength;
@@ -44,23 +48,27 @@ PollRecordFormat AdcRecordFormat() {
     return f;
 }
 
-std::string AdcCsvLine(const uint8_t* record) {
+std::string AdcCsvLine(const uint8_t* record)
+{
     return fieldText(record, 0) + ";" + fieldText(record, 1) + ";" + fieldText(record, 2) + ";" +
            fieldText(record, 3) + "\r\n";
 }
 
 AdcCheck::AdcCheck(PollTimer& timer, bool isV3)
-    : m_frame(timer, AdcRecordFormat(), kDefaultPeriodMs), m_isV3(isV3) {
+    : m_frame(timer, AdcRecordFormat(), kDefaultPeriodMs), m_isV3(isV3)
+{
     m_frame.onRecord = [this](const uint8_t* record) { takeRecord(record); };
 }
 
-void AdcCheck::start() {
+void AdcCheck::start()
+{
     m_frame.sendRequest();
     m_bars.fill(0);
     m_frame.start();
 }
 
-void AdcCheck::takeRecord(const uint8_t* record) {
+void AdcCheck::takeRecord(const uint8_t* record)
+{
     if (m_isV3) {
         m_values[0] = fieldValue(record, 0);
         m_values[1] = fieldValue(record, 1);
@@ -74,7 +82,8 @@ void AdcCheck::takeRecord(const uint8_t* record) {
     if (onValuesChanged) onValuesChanged();
 }
 
-void AdcCheck::appendLog(const std::string& line) {
+void AdcCheck::appendLog(const std::string& line)
+{
     // Opened and closed for each record, so every line is on disk once its record is in.
     std::FILE* f = std::fopen(m_logPath.c_str(), "ab");
     if (!f) {

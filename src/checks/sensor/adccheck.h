@@ -9,7 +9,7 @@
 // The analogue-input check without its window: polls inputs 4 to 7 (connectors J5 to
 // J8) every 100 ms and appends every complete reading to ADC.CSV.
 class AdcCheck {
-  public:
+public:
     static constexpr int kDefaultPeriodMs = 100;
     static constexpr uint32_t kRecordLength = 18;
 
@@ -37,7 +37,7 @@ class AdcCheck {
     // Called after a record has been taken.
     std::function<void()> onValuesChanged;
 
-  private:
+private:
     void takeRecord(const uint8_t* record);
     void appendLog(const std::string& line);
 

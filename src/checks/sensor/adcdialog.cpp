@@ -9,7 +9,8 @@
 #include <QProgressBar>
 #include <QVBoxLayout>
 
-CAdcDlg::CAdcDlg(bool isV3, QWidget* parent) : ToolDialog(parent), m_check(*this, isV3) {
+CAdcDlg::CAdcDlg(bool isV3, QWidget* parent) : ToolDialog(parent), m_check(*this, isV3)
+{
     // Each tick is a request; a close between ticks should not need luck.
     setCloseWhenIdle(true);
     setWindowTitle(QStringLiteral("ADC test"));
@@ -51,19 +52,23 @@ CAdcDlg::CAdcDlg(bool isV3, QWidget* parent) : ToolDialog(parent), m_check(*this
     top->addWidget(buttons);
 }
 
-CAdcDlg::~CAdcDlg() {
+CAdcDlg::~CAdcDlg()
+{
     m_check.stop();
 }
 
-void CAdcDlg::kill() {
+void CAdcDlg::kill()
+{
     m_timer.stop();
 }
 
-void CAdcDlg::arm(int ms) {
+void CAdcDlg::arm(int ms)
+{
     m_timer.start(ms);
 }
 
-void CAdcDlg::OnInitDialog() {
+void CAdcDlg::OnInitDialog()
+{
     RequestScope scope(this);
     if (m_check.isV3()) {
         for (int i = 0; i < 4; ++i) {
@@ -75,12 +80,14 @@ void CAdcDlg::OnInitDialog() {
     showData();
 }
 
-void CAdcDlg::OnTimer() {
+void CAdcDlg::OnTimer()
+{
     RequestScope scope(this);
     m_check.OnTimer();
 }
 
-void CAdcDlg::showData() {
+void CAdcDlg::showData()
+{
     for (int i = 0; i < 4; ++i) {
         m_edits[i]->setText(QString::number(m_check.values()[i]));
         m_bars[i]->setValue(m_check.bars()[i]);

@@ -12,7 +12,7 @@ class QProgressBar;
 // ADC test: analogue inputs 4 to 7 as numbers and bars, logged to ADC.CSV.
 class CAdcDlg : public ToolDialog, private PollTimer {
     Q_OBJECT
-  public:
+public:
     // isV3: the main frame's V3 test of the board's identity.
     explicit CAdcDlg(bool isV3, QWidget* parent = nullptr);
     ~CAdcDlg() override;
@@ -25,7 +25,7 @@ class CAdcDlg : public ToolDialog, private PollTimer {
     void setLogPath(const std::string& path) { m_check.setLogPath(path); }
     AdcCheck& check() { return m_check; }
 
-  private:
+private:
     void kill() override;
     void arm(int ms) override;
     void OnTimer();

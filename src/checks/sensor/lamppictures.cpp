@@ -4,7 +4,8 @@
 #include <QRadialGradient>
 #include <array>
 
-QColor LampQColor(LampColour colour) {
+QColor LampQColor(LampColour colour)
+{
     switch (colour) {
     case LampColour::Green:
         return QColor(0, 200, 0);
@@ -28,7 +29,8 @@ QColor LampQColor(LampColour colour) {
 
 namespace {
 
-QPixmap drawLamp(LampColour colour) {
+QPixmap drawLamp(LampColour colour)
+{
     QPixmap pm(32, 32);
     pm.fill(Qt::transparent);
     QPainter p(&pm);
@@ -51,7 +53,8 @@ QPixmap drawLamp(LampColour colour) {
 
 } // namespace
 
-const QPixmap& LampPixmap(LampColour colour) {
+const QPixmap& LampPixmap(LampColour colour)
+{
     static std::array<QPixmap, 8> pictures;
     QPixmap& pm = pictures[static_cast<size_t>(colour)];
     if (pm.isNull()) pm = drawLamp(colour);

@@ -13,7 +13,8 @@ uint16_t g_PollMisses = 0;
 
 namespace {
 
-std::string formatPort(const char* format) {
+std::string formatPort(const char* format)
+{
     char text[96];
     std::snprintf(text, sizeof text, format, static_cast<int>(g_CurrentPort));
     return text;
@@ -22,9 +23,12 @@ std::string formatPort(const char* format) {
 } // namespace
 
 PollFrame::PollFrame(PollTimer& timer, PollRecordFormat format, int periodMs)
-    : m_timer(timer), m_format(std::move(format)), m_periodMs(periodMs) {}
+    : m_timer(timer), m_format(std::move(format)), m_periodMs(periodMs)
+{
+}
 
-bool PollFrame::sendRequest() {
+bool PollFrame::sendRequest()
+{
     const auto request = InlineRequest(m_format.code);
     const uint32_t length = static_cast<uint32_t>(request.size());
     if (WriteCommand(g_ComHandle, request.data(), &length)) return true;
@@ -32,19 +36,22 @@ bool PollFrame::sendRequest() {
     return false;
 }
 
-void PollFrame::start() {
+void PollFrame::start()
+{
     g_PollBytes = 0;
     g_PollMisses = 0;
     m_stopped = false;
     m_timer.arm(m_periodMs);
 }
 
-void PollFrame::stop() {
+void PollFrame::stop()
+{
     m_stopped = true;
     m_timer.kill();
 }
 
-PollFrame::Tick PollFrame::OnTimer() {
+PollFrame::Tick PollFrame::OnTimer()
+{
     m_timer.kill();
     if (m_stopped) return Tick::Stopped;
     const Tick result = step();
@@ -52,19 +59,22 @@ PollFrame::Tick PollFrame::OnTimer() {
     return result;
 }
 
-std::string PollFrame::bufferText(uint32_t count) const {
+std::string PollFrame::bufferText(uint32_t count) const
+{
     const auto* end = static_cast<const uint8_t*>(std::memchr(g_ReplyBuffer, 0, count));
     const uint32_t n = end ? static_cast<uint32_t>(end - g_ReplyBuffer) : count;
     return std::string(reinterpret_cast<const char*>(g_ReplyBuffer), n);
 }
 
-void PollFrame::restart() {
+void PollFrame::restart()
+{
     DelayMs(200);
     PurgeComPort(g_ComHandle);
     sendRequest();
 }
 
-PollFrame::Tick PollFrame::step() {
+PollFrame::Tick PollFrame::step()
+{
     SerialPort::QueueState state;
     if (!g_ComHandle || !g_ComHandle->queueState(state)) {
         // A vanished line would otherwise bring a box every second for as long as the
@@ -119,7 +129,8 @@ PollFrame::Tick PollFrame::step() {
     return miss();
 }
 
-PollFrame::Tick PollFrame::miss() {
+PollFrame::Tick PollFrame::miss()
+{
     ++g_PollMisses;
     if (g_PollMisses <= kMissLimit) return Tick::Miss;
     char text[64];

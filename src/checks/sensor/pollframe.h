@@ -13,7 +13,7 @@ extern uint16_t g_PollMisses; // ticks without a complete record
 // The window timer of a poll: single-shot, killed when a tick starts and set again when
 // it ends, so no tick arrives while one waits on the line.
 class PollTimer {
-  public:
+public:
     virtual ~PollTimer() = default;
     virtual void kill() = 0;
     virtual void arm(int ms) = 0;
@@ -27,7 +27,7 @@ struct PollRecordFormat {
 };
 
 class PollFrame {
-  public:
+public:
     enum class Tick {
         Record,     // a complete record was taken and the next request sent
         ErrorReply, // the board answered with an error code; asked again
@@ -59,7 +59,7 @@ class PollFrame {
     void stop();
     bool stopped() const { return m_stopped; }
 
-  private:
+private:
     Tick step();
     Tick miss();
     void restart();

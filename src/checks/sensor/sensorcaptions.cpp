@@ -18,7 +18,8 @@ struct Token {
     int number = 0;
 };
 
-std::vector<Token> tokenize(std::string_view s, std::string* error) {
+std::vector<Token> tokenize(std::string_view s, std::string* error)
+{
     std::vector<Token> out;
     size_t i = 0;
     while (i < s.size()) {
@@ -61,48 +62,56 @@ std::vector<Token> tokenize(std::string_view s, std::string* error) {
 }
 
 class Reader {
-  public:
+public:
     explicit Reader(std::vector<Token> t) : m_tokens(std::move(t)) {}
-    const Token& peek(size_t ahead = 0) const {
+    const Token& peek(size_t ahead = 0) const
+    {
         static const Token end;
         return m_pos + ahead < m_tokens.size() ? m_tokens[m_pos + ahead] : end;
     }
     Token next() { return m_pos < m_tokens.size() ? m_tokens[m_pos++] : Token{}; }
     bool atEnd() const { return m_pos >= m_tokens.size(); }
-    bool isWord(const char* w, size_t ahead = 0) const {
+    bool isWord(const char* w, size_t ahead = 0) const
+    {
         return peek(ahead).kind == Token::Word && peek(ahead).text == w;
     }
-    bool isPunct(char p, size_t ahead = 0) const {
+    bool isPunct(char p, size_t ahead = 0) const
+    {
         return peek(ahead).kind == Token::Punct && peek(ahead).text[0] == p;
     }
-    bool expectWord(const char* w) {
+    bool expectWord(const char* w)
+    {
         if (!isWord(w)) return fail(std::string("expected ") + w);
         next();
         return true;
     }
-    bool expectPunct(char p) {
+    bool expectPunct(char p)
+    {
         if (!isPunct(p)) return fail(std::string("expected ") + p);
         next();
         return true;
     }
-    bool fail(const std::string& what) {
+    bool fail(const std::string& what)
+    {
         if (m_error.empty()) m_error = what + " at \"" + peek().text + "\"";
         return false;
     }
     const std::string& error() const { return m_error; }
 
-  private:
+private:
     std::vector<Token> m_tokens;
     size_t m_pos = 0;
     std::string m_error;
 };
 
-bool isClauseStart(const Reader& r, size_t ahead) {
+bool isClauseStart(const Reader& r, size_t ahead)
+{
     return r.isWord("with", ahead) || r.isWord("With", ahead);
 }
 
 // position "text" { ; position "text" } -- stops before "; with", "," and ".".
-bool readLabels(Reader& r, std::vector<CaptionLabel>* labels) {
+bool readLabels(Reader& r, std::vector<CaptionLabel>* labels)
+{
     for (;;) {
         if (r.peek().kind != Token::Number) return r.fail("expected a position");
         const int position = r.next().number;
@@ -117,7 +126,8 @@ bool readLabels(Reader& r, std::vector<CaptionLabel>* labels) {
 }
 
 // position: type { , position: type }
-bool readTypeChanges(Reader& r, std::vector<CaptionTypeChange>* types) {
+bool readTypeChanges(Reader& r, std::vector<CaptionTypeChange>* types)
+{
     for (;;) {
         if (r.peek().kind != Token::Number) return r.fail("expected a position");
         const int position = r.next().number;
@@ -134,7 +144,8 @@ bool readTypeChanges(Reader& r, std::vector<CaptionTypeChange>* types) {
 }
 
 // With E2 flag n set: [labels ...][, types ...] { ; with E2 flag ... }
-bool readFlagRules(Reader& r, std::vector<CaptionFlagRule>* rules) {
+bool readFlagRules(Reader& r, std::vector<CaptionFlagRule>* rules)
+{
     for (;;) {
         if (!isClauseStart(r, 0)) return r.fail("expected With");
         r.next();
@@ -162,7 +173,8 @@ bool readFlagRules(Reader& r, std::vector<CaptionFlagRule>* rules) {
     }
 }
 
-std::string trim(std::string_view s) {
+std::string trim(std::string_view s)
+{
     size_t b = 0, e = s.size();
     while (b < e && s[b] == ' ')
         ++b;
@@ -171,7 +183,8 @@ std::string trim(std::string_view s) {
     return std::string(s.substr(b, e - b));
 }
 
-bool parseRow(std::string_view line, CaptionRow* row, std::string* error) {
+bool parseRow(std::string_view line, CaptionRow* row, std::string* error)
+{
     std::vector<std::string> cells;
     size_t start = line.find('|');
     while (start != std::string_view::npos) {
@@ -281,7 +294,8 @@ bool parseRow(std::string_view line, CaptionRow* row, std::string* error) {
     return true;
 }
 
-std::vector<CaptionLabel> parseLabelsOrEmpty(const char* text) {
+std::vector<CaptionLabel> parseLabelsOrEmpty(const char* text)
+{
     std::vector<CaptionLabel> labels;
     std::string error;
     ParseCaptionLabels(text, &labels, &error);
@@ -290,7 +304,8 @@ std::vector<CaptionLabel> parseLabelsOrEmpty(const char* text) {
 
 } // namespace
 
-bool ParseCaptionLabels(std::string_view text, std::vector<CaptionLabel>* labels, std::string* error) {
+bool ParseCaptionLabels(std::string_view text, std::vector<CaptionLabel>* labels, std::string* error)
+{
     std::string err;
     Reader r(tokenize(text, &err));
     if (!err.empty()) {
@@ -304,7 +319,8 @@ bool ParseCaptionLabels(std::string_view text, std::vector<CaptionLabel>* labels
     return true;
 }
 
-CaptionTable ParseCaptionTable(std::string_view text) {
+CaptionTable ParseCaptionTable(std::string_view text)
+{
     CaptionTable table;
     size_t start = 0;
     while (start < text.size()) {
@@ -324,23 +340,27 @@ CaptionTable ParseCaptionTable(std::string_view text) {
     return table;
 }
 
-const CaptionTable& SensorCaptionTable(bool laterGeneration) {
+const CaptionTable& SensorCaptionTable(bool laterGeneration)
+{
     static const CaptionTable later = ParseCaptionTable(kSensorLaterTableText);
     static const CaptionTable generation3 = ParseCaptionTable(kSensorGeneration3TableText);
     return laterGeneration ? later : generation3;
 }
 
-const std::vector<CaptionLabel>& SensorLaterDefaults() {
+const std::vector<CaptionLabel>& SensorLaterDefaults()
+{
     static const std::vector<CaptionLabel> labels = parseLabelsOrEmpty(kSensorLaterDefaultsText);
     return labels;
 }
 
-const std::vector<CaptionLabel>& SensorGeneration3Signals() {
+const std::vector<CaptionLabel>& SensorGeneration3Signals()
+{
     static const std::vector<CaptionLabel> labels = parseLabelsOrEmpty(kSensorGeneration3SignalsText);
     return labels;
 }
 
-std::string SensorTemplateLabel(int position) {
+std::string SensorTemplateLabel(int position)
+{
     switch (position) {
     case 9:
         return "previous device signal 1";
@@ -358,7 +378,8 @@ std::string SensorTemplateLabel(int position) {
     return text;
 }
 
-uint8_t LampTypeFromChar(char c) {
+uint8_t LampTypeFromChar(char c)
+{
     switch (c) {
     case 'y':
         return kLampPlain;
@@ -371,7 +392,8 @@ uint8_t LampTypeFromChar(char c) {
     }
 }
 
-const CaptionRow& FindCaptionRow(const CaptionTable& table, std::string_view identity) {
+const CaptionRow& FindCaptionRow(const CaptionTable& table, std::string_view identity)
+{
     static const CaptionRow empty;
     if (table.rows.empty()) return empty;
     const auto contains = [&](const std::string& key) {
@@ -386,7 +408,8 @@ const CaptionRow& FindCaptionRow(const CaptionTable& table, std::string_view ide
     return table.rows.back();
 }
 
-SensorCaptions ApplySensorCaptions(std::string_view identity, bool laterGeneration, E2Flags flags) {
+SensorCaptions ApplySensorCaptions(std::string_view identity, bool laterGeneration, E2Flags flags)
+{
     SensorCaptions c;
     for (int p = 1; p <= kSensorPositions; ++p)
         c.labels[p - 1] = SensorTemplateLabel(p);

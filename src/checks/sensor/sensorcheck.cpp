@@ -12,7 +12,8 @@
 uint8_t g_SensorGeneration = 3;
 uint8_t g_SensorType[kSensorTypeSlots] = {};
 
-PollRecordFormat SensorRecordFormat(bool laterGeneration) {
+PollRecordFormat SensorRecordFormat(bool laterGeneration)
+{
     PollRecordFormat f;
     f.code = ReqSensorStates.text;
     f.length = laterGeneration ? 39 : 35;
@@ -23,7 +24,8 @@ PollRecordFormat SensorRecordFormat(bool laterGeneration) {
     return f;
 }
 
-SensorCheck::SensorCheck(PollTimer& timer) : m_frame(timer, SensorRecordFormat(false), kDefaultPeriodMs) {
+SensorCheck::SensorCheck(PollTimer& timer) : m_frame(timer, SensorRecordFormat(false), kDefaultPeriodMs)
+{
     m_states.fill('0');
     m_lamps.fill(LampColour::Black);
     for (int p = 1; p <= kSensorPositions; ++p)
@@ -31,7 +33,8 @@ SensorCheck::SensorCheck(PollTimer& timer) : m_frame(timer, SensorRecordFormat(f
     m_frame.onRecord = [this](const uint8_t* record) { takeRecord(record); };
 }
 
-void SensorCheck::start() {
+void SensorCheck::start()
+{
     m_flags = 0;
     m_lamps.fill(LampColour::Black);
     m_states.fill('0');
@@ -74,7 +77,8 @@ void SensorCheck::start() {
     m_frame.start();
 }
 
-void SensorCheck::takeRecord(const uint8_t* record) {
+void SensorCheck::takeRecord(const uint8_t* record)
+{
     LampsFromRecord(record, stateCount(), g_SensorType, g_ModuleType, m_states, m_lamps);
     if (onLampsChanged) onLampsChanged();
 }

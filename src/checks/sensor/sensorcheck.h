@@ -17,7 +17,7 @@ extern uint8_t g_SensorType[kSensorTypeSlots];
 // The sensor check without its window: identification, configuration flags, captions,
 // and the poll of the sensor states every 50 ms.
 class SensorCheck {
-  public:
+public:
     static constexpr int kDefaultPeriodMs = 50;
 
     explicit SensorCheck(PollTimer& timer);
@@ -40,7 +40,7 @@ class SensorCheck {
     const SensorLamps& lamps() const { return m_lamps; }
     int stateCount() const { return IsLaterGeneration(g_SensorGeneration) ? 36 : 32; }
 
-  private:
+private:
     void takeRecord(const uint8_t* record);
 
     PollFrame m_frame;

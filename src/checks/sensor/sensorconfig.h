@@ -9,10 +9,12 @@
 // register E2. Flag 1 to flag 7 are bits 0 to 6 of the register's low byte, flag 8 to
 // flag 14 bits 0 to 6 of its high byte; bit n-1 of an E2Flags value is flag n.
 using E2Flags = uint16_t;
-constexpr bool E2Flag(E2Flags flags, int n) {
+constexpr bool E2Flag(E2Flags flags, int n)
+{
     return n >= 1 && n <= 14 && ((flags >> (n - 1)) & 1) != 0;
 }
-constexpr E2Flags E2FlagsFromBytes(uint8_t high, uint8_t low) {
+constexpr E2Flags E2FlagsFromBytes(uint8_t high, uint8_t low)
+{
     return static_cast<E2Flags>((low & 0x7F) | ((high & 0x7F) << 7));
 }
 

@@ -20,17 +20,20 @@ constexpr int kLampIds[kSensorPositions] = {
     1091, 1092, 1093, 1094,                         // column 5
 };
 
-QString idName(int id) {
+QString idName(int id)
+{
     return QStringLiteral("id%1").arg(id);
 }
 
 } // namespace
 
-int CSensorDlg::LampControlId(int position) {
+int CSensorDlg::LampControlId(int position)
+{
     return position >= 1 && position <= kSensorPositions ? kLampIds[position - 1] : 0;
 }
 
-CSensorDlg::CSensorDlg(QWidget* parent) : ToolDialog(parent), m_check(*this) {
+CSensorDlg::CSensorDlg(QWidget* parent) : ToolDialog(parent), m_check(*this)
+{
     // Each tick is a request; a close between ticks should not need luck.
     setCloseWhenIdle(true);
     setWindowTitle(QStringLiteral("Sensor Check"));
@@ -73,30 +76,36 @@ CSensorDlg::CSensorDlg(QWidget* parent) : ToolDialog(parent), m_check(*this) {
     top->addWidget(buttons);
 }
 
-CSensorDlg::~CSensorDlg() {
+CSensorDlg::~CSensorDlg()
+{
     m_check.stop();
 }
 
-void CSensorDlg::kill() {
+void CSensorDlg::kill()
+{
     m_timer.stop();
 }
 
-void CSensorDlg::arm(int ms) {
+void CSensorDlg::arm(int ms)
+{
     m_timer.start(ms);
 }
 
-void CSensorDlg::OnInitDialog() {
+void CSensorDlg::OnInitDialog()
+{
     RequestScope scope(this);
     m_check.start();
     showData();
 }
 
-void CSensorDlg::OnTimer() {
+void CSensorDlg::OnTimer()
+{
     RequestScope scope(this);
     m_check.OnTimer();
 }
 
-void CSensorDlg::showData() {
+void CSensorDlg::showData()
+{
     m_identity->setText(toQ(m_check.identity()));
     setWindowTitle(toQ(m_check.title()));
     const SensorCaptions& c = m_check.captions();
@@ -110,7 +119,8 @@ void CSensorDlg::showData() {
     showLamps();
 }
 
-void CSensorDlg::showLamps() {
+void CSensorDlg::showLamps()
+{
     const SensorLamps& lamps = m_check.lamps();
     for (int p = 1; p <= kSensorPositions; ++p) {
         QLabel* lamp = m_lamps[p - 1];

@@ -12,7 +12,7 @@ class QLineEdit;
 // polled until the dialog is closed.
 class CSensorDlg : public ToolDialog, private PollTimer {
     Q_OBJECT
-  public:
+public:
     explicit CSensorDlg(QWidget* parent = nullptr);
     ~CSensorDlg() override;
 
@@ -26,7 +26,7 @@ class CSensorDlg : public ToolDialog, private PollTimer {
     // Lamp control id of a display position (1 to 36).
     static int LampControlId(int position);
 
-  private:
+private:
     void kill() override;
     void arm(int ms) override;
     void OnTimer();

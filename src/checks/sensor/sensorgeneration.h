@@ -10,6 +10,7 @@
 // through it.
 uint8_t BoardGeneration(std::string_view releaseText);
 // Whether a generation is past generation 3 (36 inputs).
-constexpr bool IsLaterGeneration(uint8_t generation) {
+constexpr bool IsLaterGeneration(uint8_t generation)
+{
     return generation > 3;
 }

@@ -1,6 +1,7 @@
 #include "sensorlamps.h"
 
-const char* LampColourName(LampColour colour) {
+const char* LampColourName(LampColour colour)
+{
     switch (colour) {
     case LampColour::Green:
         return "green";
@@ -22,13 +23,15 @@ const char* LampColourName(LampColour colour) {
     return "black";
 }
 
-int PositionOfStateChar(int k) {
+int PositionOfStateChar(int k)
+{
     if (k >= 1 && k <= 16) return 16 + k;
     if (k >= 17 && k <= 32) return k - 16;
     return k;
 }
 
-LampColour LampFor(int position, uint8_t type, const SensorStates& states, ModuleType moduleType) {
+LampColour LampFor(int position, uint8_t type, const SensorStates& states, ModuleType moduleType)
+{
     const auto active = [&](int p) { return p >= 1 && p <= kSensorPositions && states[p - 1] != '0'; };
     const bool on = active(position);
     if (type == kLampNone) return on ? LampColour::Grey : LampColour::Silver;
@@ -59,7 +62,8 @@ LampColour LampFor(int position, uint8_t type, const SensorStates& states, Modul
 }
 
 void LampsFromRecord(const uint8_t* record, int stateCount, const uint8_t* types, ModuleType moduleType,
-                     SensorStates& states, SensorLamps& lamps) {
+                     SensorStates& states, SensorLamps& lamps)
+{
     for (int k = 1; k <= stateCount && k <= kSensorPositions; ++k)
         states[PositionOfStateChar(k) - 1] = static_cast<char>(record[1 + k]);
     for (int k = 1; k <= stateCount && k <= kSensorPositions; ++k) {

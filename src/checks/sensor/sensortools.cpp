@@ -4,7 +4,8 @@
 #include "sensordialog.h"
 #include "toolhooks.h"
 
-void InstallSensorCheckTools() {
+void InstallSensorCheckTools()
+{
     // The main frame has opened the port (and, for the ADC check, set g_Busy and read the
     // identity); each dialog runs on g_ComHandle until it is closed.
     toolHooks().sensorCheck = [] {

@@ -4,23 +4,27 @@
 
 namespace {
 
-void put16(std::vector<uint8_t>& out, uint32_t v) {
+void put16(std::vector<uint8_t>& out, uint32_t v)
+{
     out.push_back(static_cast<uint8_t>(v));
     out.push_back(static_cast<uint8_t>(v >> 8));
 }
 
-void put32(std::vector<uint8_t>& out, uint32_t v) {
+void put32(std::vector<uint8_t>& out, uint32_t v)
+{
     put16(out, v & 0xFFFF);
     put16(out, v >> 16);
 }
 
 } // namespace
 
-uint32_t BmpRowLength(uint32_t width) {
+uint32_t BmpRowLength(uint32_t width)
+{
     return (width * 3 + 3) / 4 * 4;
 }
 
-std::vector<uint8_t> BmpFileBytes(uint32_t width, uint32_t height, const std::vector<uint32_t>& rgbTopDown) {
+std::vector<uint8_t> BmpFileBytes(uint32_t width, uint32_t height, const std::vector<uint32_t>& rgbTopDown)
+{
     const uint32_t row = BmpRowLength(width);
     const uint32_t imageSize = row * height;
     std::vector<uint8_t> out;

@@ -27,37 +27,45 @@ constexpr int kReleaseField = 0, kCounterField = 1, kSerialField = 2;
 constexpr int kFoilField = 9, kFoilLabelField = 10;
 constexpr int kMotorField0 = 31, kFlagField0 = 36;
 // Field of a row of kRows.
-int RowField(size_t i) {
+int RowField(size_t i)
+{
     return i < 6 ? 3 + static_cast<int>(i) : 5 + static_cast<int>(i);
 }
-int RegField(uint8_t reg) {
+int RegField(uint8_t reg)
+{
     for (size_t i = 0; i < kRows.size(); ++i)
         if (kRows[i].reg == reg) return RowField(i);
     throw std::logic_error("no card labeler row for register");
 }
-constexpr int MotorField(int m) {
+constexpr int MotorField(int m)
+{
     return kMotorField0 + m - 1;
 }
-constexpr int FlagField(int n) {
+constexpr int FlagField(int n)
+{
     return kFlagField0 + n - 1;
 }
-int Cap(uint8_t reg) {
+int Cap(uint8_t reg)
+{
     return RowOf(reg).caption;
 }
 
 // The check box of flag "dev n" (n = 1..7, 9..15, 17..23); the boxes count on without
 // gaps.
-int DevBox(int n) {
+int DevBox(int n)
+{
     return FlagBox(n - (n - 1) / 8);
 }
 
-std::string templateCaption(uint8_t reg) {
+std::string templateCaption(uint8_t reg)
+{
     if (reg >= 0xE0) return ERegisterText(reg); // E7 is "parameter 8"
     if (reg >= 0xD8) return ParameterText(reg - 0xD8 + 17);
     return ParameterText(reg - 0xD5 + 25);
 }
 
-EditorDescription build() {
+EditorDescription build()
+{
     EditorDescription d = StartDescription("CParCardLabelerV3Dlg", 272, 522);
     d.titleRules = {{"Sorter Meter", "Parameter Sorter"}, {"", "Parameter Card Labeler"}};
 
@@ -213,18 +221,22 @@ EditorDescription build() {
 
 } // namespace
 
-const Row& CardLabelerV3::RowOf(uint8_t reg) {
+const Row& CardLabelerV3::RowOf(uint8_t reg)
+{
     return FindParameterRow(kRows, reg);
 }
 
-int CardLabelerV3::MotorCaption(int m) {
+int CardLabelerV3::MotorCaption(int m)
+{
     return kMotorCaptions.at(static_cast<size_t>(m - 1));
 }
-int CardLabelerV3::MotorEdit(int m) {
+int CardLabelerV3::MotorEdit(int m)
+{
     return kMotorEdits.at(static_cast<size_t>(m - 1));
 }
 
-const EditorDescription& CardLabelerV3Description() {
+const EditorDescription& CardLabelerV3Description()
+{
     static const EditorDescription description = build();
     return description;
 }

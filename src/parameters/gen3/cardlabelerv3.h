@@ -21,7 +21,8 @@ const Row& RowOf(uint8_t reg);
 int MotorCaption(int m);
 int MotorEdit(int m);
 // Check box of flag n (1..21).
-constexpr int FlagBox(int n) {
+constexpr int FlagBox(int n)
+{
     return 2511 - n;
 }
 } // namespace CardLabelerV3

@@ -31,21 +31,26 @@ constexpr std::array<const char*, 4> kReferenceCaptions{
 constexpr int kReleaseField = 0, kCounterField = 1, kSerialField = 2;
 constexpr int kContactOffsetField = 3, kContactRefField = 4, kE1Field = 5, kE2Field = 6;
 constexpr int kContactlessOffsetField = 7, kContactlessRefField = 8;
-int RowField(size_t i) {
+int RowField(size_t i)
+{
     return i < 2 ? kE1Field + static_cast<int>(i) : 7 + static_cast<int>(i);
 }
-constexpr int MotorField(int m) {
+constexpr int MotorField(int m)
+{
     return 20 + m;
 }
-constexpr int FlagField(int i) {
+constexpr int FlagField(int i)
+{
     return 26 + i;
 } // i = 0..20
 
-int Cap(uint8_t reg) {
+int Cap(uint8_t reg)
+{
     return RowOf(reg).caption;
 }
 
-EditorDescription build() {
+EditorDescription build()
+{
     EditorDescription d = StartDescription("CParChip2V3Dlg", 270, 539);
 
     AddIdentity(d, kRelease, kSerial, kCounter);
@@ -173,11 +178,13 @@ EditorDescription build() {
 
 } // namespace
 
-const Row& Chip2V3::RowOf(uint8_t reg) {
+const Row& Chip2V3::RowOf(uint8_t reg)
+{
     return FindParameterRow(kRows, reg);
 }
 
-const EditorDescription& Chip2V3Description() {
+const EditorDescription& Chip2V3Description()
+{
     static const EditorDescription description = build();
     return description;
 }

@@ -18,14 +18,17 @@ constexpr int kSetD1 = 2245, kSetD2 = 2241, kSetD2Flags = 2244, kSetD3 = 2242, k
 // E1, E2, E4..EF: caption, edit, Set.
 using Row = ParameterRow;
 const Row& RowOf(uint8_t reg);
-constexpr int MotorCaption(int m) {
+constexpr int MotorCaption(int m)
+{
     return 2245 + m;
 }
-constexpr int MotorEdit(int m) {
+constexpr int MotorEdit(int m)
+{
     return 2211 + m;
 }
 // Check box of flag "dev n" (n = 1..7, 9..15, 17..23).
-constexpr int Dev(int n) {
+constexpr int Dev(int n)
+{
     return 2264 + n - (n - 1) / 8;
 }
 } // namespace Chip2V3

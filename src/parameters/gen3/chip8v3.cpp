@@ -27,21 +27,26 @@ constexpr std::array<Row, 14> kRows{{
 
 // Fields in declaration order: identity, the E0 and E1 halves, E2-EF, motors, flags.
 constexpr int kStepsField = 3, kStationsField = 4, kLift1Field = 5, kLift2Field = 6;
-constexpr int RowField(size_t i) {
+constexpr int RowField(size_t i)
+{
     return 7 + static_cast<int>(i);
 }
-constexpr int MotorField(int m) {
+constexpr int MotorField(int m)
+{
     return 20 + m;
 }
-constexpr int FlagField(int i) {
+constexpr int FlagField(int i)
+{
     return 26 + i;
 } // i = 0..20
 
-int Cap(uint8_t reg) {
+int Cap(uint8_t reg)
+{
     return RowOf(reg).caption;
 }
 
-EditorDescription build() {
+EditorDescription build()
+{
     EditorDescription d = StartDescription("CParChip8V3Dlg", 271, 507);
 
     AddIdentity(d, kRelease, kSerial, kCounter);
@@ -155,11 +160,13 @@ EditorDescription build() {
 
 } // namespace
 
-const Row& Chip8V3::RowOf(uint8_t reg) {
+const Row& Chip8V3::RowOf(uint8_t reg)
+{
     return FindParameterRow(kRows, reg);
 }
 
-const EditorDescription& Chip8V3Description() {
+const EditorDescription& Chip8V3Description()
+{
     static const EditorDescription description = build();
     return description;
 }

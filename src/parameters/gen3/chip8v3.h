@@ -18,14 +18,17 @@ constexpr int kSetD1 = 2344, kSetD2 = 2345, kSetD2Flags = 2343, kSetD3 = 2346, k
 // E2..EF: caption, edit, Set.
 using Row = ParameterRow;
 const Row& RowOf(uint8_t reg);
-constexpr int MotorCaption(int m) {
+constexpr int MotorCaption(int m)
+{
     return 2316 + m;
 }
-constexpr int MotorEdit(int m) {
+constexpr int MotorEdit(int m)
+{
     return 2363 + m;
 }
 // Check box of flag "dev n" (n = 1..7, 9..15, 17..23).
-constexpr int Dev(int n) {
+constexpr int Dev(int n)
+{
     return 2321 + n - (n - 1) / 8;
 }
 } // namespace Chip8V3

@@ -5,7 +5,9 @@
 // The generation-3 editor of the card labeler and the sorter meter.
 class CParCardLabelerV3Dlg : public ParameterEditorDialog {
     Q_OBJECT
-  public:
+public:
     explicit CParCardLabelerV3Dlg(QWidget* parent = nullptr)
-        : ParameterEditorDialog(CardLabelerV3Description(), parent) {}
+        : ParameterEditorDialog(CardLabelerV3Description(), parent)
+    {
+    }
 };

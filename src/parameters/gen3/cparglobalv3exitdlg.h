@@ -5,7 +5,9 @@
 // The generation-3 editor of the output modules.
 class CParGlobalV3ExitDlg : public ParameterEditorDialog {
     Q_OBJECT
-  public:
+public:
     explicit CParGlobalV3ExitDlg(QWidget* parent = nullptr)
-        : ParameterEditorDialog(GlobalV3ExitDescription(), parent) {}
+        : ParameterEditorDialog(GlobalV3ExitDescription(), parent)
+    {
+    }
 };

@@ -8,26 +8,32 @@ namespace {
 struct ColumnX {
     int caption, edit, set;
 };
-ColumnX columnX(Column c) {
+ColumnX columnX(Column c)
+{
     return c == Column::Left ? ColumnX{19, 210, 253} : ColumnX{316, 522, 565};
 }
 
 } // namespace
 
-std::string ParameterText(int n) {
+std::string ParameterText(int n)
+{
     return "parameter " + std::to_string(n);
 }
-std::string DevText(int n) {
+std::string DevText(int n)
+{
     return "dev " + std::to_string(n);
 }
-std::string MotorText(int m) {
+std::string MotorText(int m)
+{
     return "motor " + std::to_string(m);
 }
-std::string ERegisterText(uint8_t reg) {
+std::string ERegisterText(uint8_t reg)
+{
     return ParameterText(reg - 0xE0 + 1);
 }
 
-const std::vector<int>& ModeFlagNumbers() {
+const std::vector<int>& ModeFlagNumbers()
+{
     static const std::vector<int> numbers = [] {
         std::vector<int> n;
         for (int i = 0; i < kModeFlagCount; ++i)
@@ -37,7 +43,8 @@ const std::vector<int>& ModeFlagNumbers() {
     return numbers;
 }
 
-EditorDescription StartDescription(std::string className, int templateId, int height) {
+EditorDescription StartDescription(std::string className, int templateId, int height)
+{
     EditorDescription d;
     d.className = std::move(className);
     d.templateId = templateId;
@@ -47,12 +54,13 @@ EditorDescription StartDescription(std::string className, int templateId, int he
     return d;
 }
 
-void AddControl(EditorDescription& d, int id, ControlKind kind, std::string text, int x, int y, int w,
-                int h) {
+void AddControl(EditorDescription& d, int id, ControlKind kind, std::string text, int x, int y, int w, int h)
+{
     d.controls.push_back({id, kind, std::move(text), x, y, w, h});
 }
 
-void AddIdentity(EditorDescription& d, int release, int serial, int counter) {
+void AddIdentity(EditorDescription& d, int release, int serial, int counter)
+{
     AddControl(d, 0, ControlKind::Label, "Release", 19, 20, 60, 8);
     AddControl(d, 0, ControlKind::Label, "Serial No.", 19, 34, 60, 8);
     AddControl(d, 0, ControlKind::Label, "Counter", 19, 48, 60, 8);
@@ -68,7 +76,8 @@ void AddIdentity(EditorDescription& d, int release, int serial, int counter) {
     d.fields.push_back({"Serial No.", FieldKind::Unsigned, 0, serial});
 }
 
-void AddCommandButtons(EditorDescription& d, int print, int save, int get) {
+void AddCommandButtons(EditorDescription& d, int print, int save, int get)
+{
     AddControl(d, print, ControlKind::Button, "Print", 287, 39, 50, 14);
     AddControl(d, save, ControlKind::Button, "Save to File", 373, 39, 50, 14);
     AddControl(d, get, ControlKind::Button, "Get", 459, 39, 50, 14);
@@ -79,14 +88,16 @@ void AddCommandButtons(EditorDescription& d, int print, int save, int get) {
 }
 
 void AddValueRow(EditorDescription& d, Column column, int y, int captionWidth, const ParameterRow& row,
-                 std::string text) {
+                 std::string text)
+{
     const ColumnX x = columnX(column);
     AddControl(d, row.caption, ControlKind::Label, std::move(text), x.caption, y, captionWidth, 8);
     AddControl(d, row.edit, ControlKind::Edit, "", x.edit, y - 2, 35, 12);
     AddControl(d, row.set, ControlKind::Button, "Set", x.set, y - 3, 29, 14);
 }
 
-void AddModeGroups(EditorDescription& d, ControlOf box, int setD1, int setD2) {
+void AddModeGroups(EditorDescription& d, ControlOf box, int setD1, int setD2)
+{
     AddControl(d, 0, ControlKind::GroupBox, "Mode", 317, 65, 299, 168);
     AddControl(d, 0, ControlKind::GroupBox, "Mode", 317, 237, 299, 87);
     for (int n : ModeFlagNumbers()) {
@@ -97,8 +108,8 @@ void AddModeGroups(EditorDescription& d, ControlOf box, int setD1, int setD2) {
     AddControl(d, setD2, ControlKind::Button, "Set", 565, 275, 29, 14);
 }
 
-void AddMotorControls(EditorDescription& d, const MotorGroup& motors, Column column, int groupY,
-                      int captionY) {
+void AddMotorControls(EditorDescription& d, const MotorGroup& motors, Column column, int groupY, int captionY)
+{
     const bool left = column == Column::Left;
     AddControl(d, 0, ControlKind::GroupBox, "stepper motor speed (given in 100 Hz)", left ? 13 : 317, groupY,
                left ? 284 : 299, 116);
@@ -114,41 +125,46 @@ void AddMotorControls(EditorDescription& d, const MotorGroup& motors, Column col
     AddControl(d, motors.setD4, ControlKind::Button, "Set", setX, captionY + 67, 29, 14);
 }
 
-void AddValueField(EditorDescription& d, const ParameterRow& row, std::string name, Colouring colouring) {
+void AddValueField(EditorDescription& d, const ParameterRow& row, std::string name, Colouring colouring)
+{
     FieldDesc f{std::move(name), FieldKind::Unsigned, 1, row.edit, row.caption, row.set, colouring};
     // E6's edit takes any character on every template; the exchange still wants a number.
     f.digitsOnly = row.reg != 0xE6;
     d.fields.push_back(f);
 }
 
-void AddMotorFields(EditorDescription& d, const MotorGroup& motors) {
+void AddMotorFields(EditorDescription& d, const MotorGroup& motors)
+{
     const int sets[5] = {motors.setD2, motors.setD3, motors.setD3, motors.setD4, motors.setD4};
     for (int m = 1; m <= 5; ++m)
         d.fields.push_back({MotorText(m), FieldKind::Unsigned, 6, motors.edit(m), motors.caption(m),
                             sets[m - 1], Colouring::ByValue});
 }
 
-void AddFlagFields(EditorDescription& d, const std::vector<int>& numbers, ControlOf box, int setD1,
-                   int setD2) {
+void AddFlagFields(EditorDescription& d, const std::vector<int>& numbers, ControlOf box, int setD1, int setD2)
+{
     for (int n : numbers)
         d.fields.push_back({DevText(n), FieldKind::Flag, 0, box(n), box(n), n <= 15 ? setD1 : setD2});
 }
 
-SheetSection SpeedSection(ControlOf caption, int firstMotorField) {
+SheetSection SpeedSection(ControlOf caption, int firstMotorField)
+{
     SheetSection s{kSheetSpeedHeading, {}};
     for (int m = 1; m <= 5; ++m)
         s.rows.push_back({RowKind::Speed, caption(m), firstMotorField + m - 1});
     return s;
 }
 
-SheetSection FlagSection(const std::vector<int>& numbers, ControlOf box, int firstFlagField) {
+SheetSection FlagSection(const std::vector<int>& numbers, ControlOf box, int firstFlagField)
+{
     SheetSection s{kSheetFlagHeading, {}};
     for (size_t i = 0; i < numbers.size(); ++i)
         s.rows.push_back({RowKind::Flag, box(numbers[i]), firstFlagField + static_cast<int>(i)});
     return s;
 }
 
-RegisterDesc DecimalRegister(uint8_t id, int field, int set) {
+RegisterDesc DecimalRegister(uint8_t id, int field, int set)
+{
     RegisterDesc r;
     r.id = id;
     r.page = id >= 0xE0 ? Page::Integer : Page::FlagSpeed;
@@ -158,7 +174,8 @@ RegisterDesc DecimalRegister(uint8_t id, int field, int set) {
     return r;
 }
 
-RegisterDesc SerialNumberRegister() {
+RegisterDesc SerialNumberRegister()
+{
     RegisterDesc r;
     r.id = 0xD0;
     r.page = Page::FlagSpeed;
@@ -167,7 +184,8 @@ RegisterDesc SerialNumberRegister() {
 }
 
 RegisterDesc BytePairRegister(uint8_t id, std::vector<ByteSlot> first, std::vector<ByteSlot> second,
-                              std::vector<int> sets) {
+                              std::vector<int> sets)
+{
     RegisterDesc r;
     r.id = id;
     r.page = Page::FlagSpeed;
@@ -178,19 +196,22 @@ RegisterDesc BytePairRegister(uint8_t id, std::vector<ByteSlot> first, std::vect
     return r;
 }
 
-std::vector<ByteSlot> FlagSlots(int firstField, int count, int shift) {
+std::vector<ByteSlot> FlagSlots(int firstField, int count, int shift)
+{
     std::vector<ByteSlot> slots;
     for (int b = 0; b < count; ++b)
         slots.push_back({firstField + b, static_cast<uint8_t>(shift + b), 1, SlotKind::Flag});
     return slots;
 }
 
-std::vector<ByteSlot> SpeedSlot(int field) {
+std::vector<ByteSlot> SpeedSlot(int field)
+{
     return {{field, 0, 5, SlotKind::Speed}};
 }
 
 void AddFlagSpeedRegisters(EditorDescription& d, int firstFlagField, std::vector<ByteSlot> d2First,
-                           int firstMotorField, const FlagSpeedSets& sets) {
+                           int firstMotorField, const FlagSpeedSets& sets)
+{
     const int m = firstMotorField;
     d.registers.push_back(
         BytePairRegister(0xD1, FlagSlots(firstFlagField), FlagSlots(firstFlagField + 7), {sets.d1}));

@@ -19,8 +19,8 @@ struct ParameterRow {
 };
 
 // The row of `reg` in a description's row table.
-template <size_t N>
-const ParameterRow& FindParameterRow(const std::array<ParameterRow, N>& rows, uint8_t reg) {
+template <size_t N> const ParameterRow& FindParameterRow(const std::array<ParameterRow, N>& rows, uint8_t reg)
+{
     for (const ParameterRow& r : rows)
         if (r.reg == reg) return r;
     throw std::logic_error("no parameter row for register");
@@ -36,7 +36,8 @@ std::string ERegisterText(uint8_t reg);
 // The flags of the two Mode groups in check box order: "dev 1".."dev 7", "dev 9".."dev 15",
 // "dev 17".."dev 23".
 constexpr int kModeFlagCount = 21;
-constexpr int ModeFlagNumber(int i) {
+constexpr int ModeFlagNumber(int i)
+{
     return i + 1 + i / 7;
 }
 const std::vector<int>& ModeFlagNumbers();

@@ -29,13 +29,15 @@ const EditorName kNames[kParameterEditorCount] = {
     {"CParCardLabelerDlg", "card labeler and sorter meter, earlier controllers"},
 };
 
-std::map<ParameterEditorId, ParameterEditorRunner>& runners() {
+std::map<ParameterEditorId, ParameterEditorRunner>& runners()
+{
     static std::map<ParameterEditorId, ParameterEditorRunner> map;
     return map;
 }
 
 ParameterEditorId choose(const std::vector<EditorChoiceRow>& rows, ParameterEditorId fallback,
-                         std::string_view text) {
+                         std::string_view text)
+{
     text = text.substr(0, kKeySearchLength);
     for (const auto& row : rows)
         if (text.find(row.key) != std::string_view::npos) return row.editor;
@@ -44,14 +46,17 @@ ParameterEditorId choose(const std::vector<EditorChoiceRow>& rows, ParameterEdit
 
 } // namespace
 
-const char* ParameterEditorClassName(ParameterEditorId id) {
+const char* ParameterEditorClassName(ParameterEditorId id)
+{
     return kNames[static_cast<int>(id)].className;
 }
-const char* ParameterEditorPurpose(ParameterEditorId id) {
+const char* ParameterEditorPurpose(ParameterEditorId id)
+{
     return kNames[static_cast<int>(id)].purpose;
 }
 
-const std::vector<EditorChoiceRow>& Gen3EditorChoices() {
+const std::vector<EditorChoiceRow>& Gen3EditorChoices()
+{
     using E = ParameterEditorId;
     // "Multichip 9x" is tested only after "Chipcontact modul".
     static const std::vector<EditorChoiceRow> rows{
@@ -63,7 +68,8 @@ const std::vector<EditorChoiceRow>& Gen3EditorChoices() {
     return rows;
 }
 
-const std::vector<EditorChoiceRow>& EarlierEditorChoices() {
+const std::vector<EditorChoiceRow>& EarlierEditorChoices()
+{
     using E = ParameterEditorId;
     static const std::vector<EditorChoiceRow> rows{
         {"Chipcontact modul Laser", E::CParChip2Dlg},
@@ -85,25 +91,30 @@ const std::vector<EditorChoiceRow>& EarlierEditorChoices() {
     return rows;
 }
 
-ParameterEditorId SelectParameterEditor(std::string_view releaseText) {
+ParameterEditorId SelectParameterEditor(std::string_view releaseText)
+{
     if (IsV3Release(releaseText)) return choose(Gen3EditorChoices(), kGen3Fallback, releaseText);
     return choose(EarlierEditorChoices(), kEarlierFallback, releaseText);
 }
 
-void RegisterParameterEditor(ParameterEditorId id, ParameterEditorRunner runner) {
+void RegisterParameterEditor(ParameterEditorId id, ParameterEditorRunner runner)
+{
     runners()[id] = std::move(runner);
 }
 
-void UnregisterParameterEditors() {
+void UnregisterParameterEditors()
+{
     runners().clear();
 }
 
-bool ParameterEditorAvailable(ParameterEditorId id) {
+bool ParameterEditorAvailable(ParameterEditorId id)
+{
     auto it = runners().find(id);
     return it != runners().end() && it->second;
 }
 
-void OpenParameterEditor() {
+void OpenParameterEditor()
+{
     DelayMs(200);
     PurgeComPort(g_ComHandle);
     DelayMs(200);

@@ -6,7 +6,8 @@
 #include "globalv3.h"
 #include "globalv3exit.h"
 
-const std::vector<const EditorDescription*>& Gen3EditorDescriptions() {
+const std::vector<const EditorDescription*>& Gen3EditorDescriptions()
+{
     static const std::vector<const EditorDescription*> all{&GlobalV3Description(),
                                                            &CardLabelerV3Description(), &Chip2V3Description(),
                                                            &Chip8V3Description(), &GlobalV3ExitDescription()};

@@ -15,13 +15,15 @@ constexpr uint32_t kMaxOffset = 16383;
 constexpr int kMaxOffsetChoice = 3;
 const char* const kRfu = "rfu";
 
-bool isIdentity(const EditorDescription& d, int f) {
+bool isIdentity(const EditorDescription& d, int f)
+{
     return f == d.releaseField || f == d.counterField || f == d.serialField;
 }
 
 // Strict decimal parsers of the data exchange: blanks around the number allowed,
 // nothing else.
-bool parseNumber(const std::string& text, bool allowSign, int64_t minValue, int64_t maxValue, int64_t* out) {
+bool parseNumber(const std::string& text, bool allowSign, int64_t minValue, int64_t maxValue, int64_t* out)
+{
     size_t i = 0, end = text.size();
     while (i < end && text[i] == ' ')
         ++i;
@@ -42,7 +44,8 @@ bool parseNumber(const std::string& text, bool allowSign, int64_t minValue, int6
     return true;
 }
 
-std::string format(const char* fmt, const std::string& a, unsigned long b = 0) {
+std::string format(const char* fmt, const std::string& a, unsigned long b = 0)
+{
     char text[512];
     std::snprintf(text, sizeof text, fmt, a.c_str(), b);
     return text;
@@ -50,7 +53,8 @@ std::string format(const char* fmt, const std::string& a, unsigned long b = 0) {
 
 } // namespace
 
-void WriteEditorColours() {
+void WriteEditorColours()
+{
     static const uint32_t slots[16] = {0xFFFFFF, 0x000000, 0x00FFFF, 0x0000FF, 0xFF0000, 0x00FF00,
                                        0,        0xFF00FF, 0xF0F0F0, 0xC0C0C0, 0xC8FFC8, 0x00A000,
                                        0xC8C8FF, 0x0000C0, 0xC8FFFF, 0xFFC8C8};
@@ -59,7 +63,8 @@ void WriteEditorColours() {
 }
 
 ParameterEditorModel::ParameterEditorModel(const EditorDescription& description)
-    : m_d(description), m_read(description.registers.size(), false), m_title(description.title) {
+    : m_d(description), m_read(description.registers.size(), false), m_title(description.title)
+{
     for (const auto& f : m_d.fields)
         m_values.push_back(f.start);
     for (const auto& c : m_d.controls)
@@ -71,15 +76,18 @@ ParameterEditorModel::ParameterEditorModel(const EditorDescription& description)
     }
 }
 
-uint32_t ParameterEditorModel::serialNumber() const {
+uint32_t ParameterEditorModel::serialNumber() const
+{
     return m_d.serialField < 0 ? 0 : static_cast<uint32_t>(value(m_d.serialField));
 }
 
-int64_t ParameterEditorModel::counter() const {
+int64_t ParameterEditorModel::counter() const
+{
     return m_d.counterField < 0 ? 0 : value(m_d.counterField);
 }
 
-std::string ParameterEditorModel::displayText(int field) const {
+std::string ParameterEditorModel::displayText(int field) const
+{
     const auto& f = m_d.fields.at(static_cast<size_t>(field));
     char text[32];
     switch (f.kind) {
@@ -98,28 +106,33 @@ std::string ParameterEditorModel::displayText(int field) const {
     return text;
 }
 
-int ParameterEditorModel::fieldOfControl(int control) const {
+int ParameterEditorModel::fieldOfControl(int control) const
+{
     for (size_t f = 0; f < m_d.fields.size(); ++f)
         if (m_d.fields[f].control == control && control != 0) return static_cast<int>(f);
     return -1;
 }
 
-std::string ParameterEditorModel::text(int control) const {
+std::string ParameterEditorModel::text(int control) const
+{
     auto it = m_texts.find(control);
     return it == m_texts.end() ? std::string() : it->second;
 }
 
-bool ParameterEditorModel::isEnabled(int control) const {
+bool ParameterEditorModel::isEnabled(int control) const
+{
     auto it = m_enabled.find(control);
     return it == m_enabled.end() || it->second;
 }
 
-bool ParameterEditorModel::isShown(int control) const {
+bool ParameterEditorModel::isShown(int control) const
+{
     auto it = m_shown.find(control);
     return it == m_shown.end() || it->second;
 }
 
-std::string ParameterEditorModel::fieldLabel(int field) const {
+std::string ParameterEditorModel::fieldLabel(int field) const
+{
     const auto& f = m_d.fields.at(static_cast<size_t>(field));
     if (f.caption != 0) {
         const std::string caption = text(f.caption);
@@ -128,7 +141,8 @@ std::string ParameterEditorModel::fieldLabel(int field) const {
     return f.name;
 }
 
-EditColours ParameterEditorModel::colours(int field) const {
+EditColours ParameterEditorModel::colours(int field) const
+{
     const auto& f = m_d.fields.at(static_cast<size_t>(field));
     const bool zero = value(field) == 0;
     const bool enabled = isEnabled(f.control);
@@ -160,7 +174,8 @@ EditColours ParameterEditorModel::colours(int field) const {
     return c;
 }
 
-bool ParameterEditorModel::takeControls(const ControlInput& input) {
+bool ParameterEditorModel::takeControls(const ControlInput& input)
+{
     for (int f : m_d.exchangeOrder) {
         const auto& fd = m_d.fields.at(static_cast<size_t>(f));
         if (isIdentity(m_d, f)) continue; // read-only: nothing the technician can change
@@ -197,11 +212,13 @@ bool ParameterEditorModel::takeControls(const ControlInput& input) {
     return true;
 }
 
-void ParameterEditorModel::noteNoReply() {
+void ParameterEditorModel::noteNoReply()
+{
     SetStatusText("No reply");
 }
 
-void ParameterEditorModel::startUp() {
+void ParameterEditorModel::startUp()
+{
     WriteEditorColours();
     PurgeComPort(g_ComHandle);
     ClearStatusText();
@@ -256,7 +273,8 @@ void ParameterEditorModel::startUp() {
     m_startedUp = true;
 }
 
-void ParameterEditorModel::applyRfuStep() {
+void ParameterEditorModel::applyRfuStep()
+{
     for (size_t i = 0; i < m_d.fields.size(); ++i) {
         const auto& f = m_d.fields[i];
         if (isIdentity(m_d, static_cast<int>(i)) || f.kind == FieldKind::Choice) continue;
@@ -272,7 +290,8 @@ void ParameterEditorModel::applyRfuStep() {
     }
 }
 
-void ParameterEditorModel::enableCaption(int control) {
+void ParameterEditorModel::enableCaption(int control)
+{
     for (const auto& f : m_d.fields) {
         if (f.caption != control) continue;
         if (f.control != 0) setEnabled(f.control, true);
@@ -280,7 +299,8 @@ void ParameterEditorModel::enableCaption(int control) {
     }
 }
 
-void ParameterEditorModel::applyKeyTable() {
+void ParameterEditorModel::applyKeyTable()
+{
     const int index = FindModuleEntry(m_d.keys, m_release);
     if (index < 0) {
         if (m_d.keys.noKey == NoKeyRule::EnableAll) {
@@ -312,13 +332,15 @@ void ParameterEditorModel::applyKeyTable() {
     }
 }
 
-void ParameterEditorModel::get() {
+void ParameterEditorModel::get()
+{
     PurgeComPort(g_ComHandle);
     ClearStatusText();
     readBlocks();
 }
 
-void ParameterEditorModel::readBlocks() {
+void ParameterEditorModel::readBlocks()
+{
     for (Page page : {Page::Integer, Page::FlagSpeed}) {
         if (ReadParameterPage(page) == ReadOutcome::Ok)
             decodePage(page, g_ReplyBuffer, g_ReplyLength);
@@ -327,7 +349,8 @@ void ParameterEditorModel::readBlocks() {
     }
 }
 
-void ParameterEditorModel::decodePage(Page page, const uint8_t* block, uint32_t length) {
+void ParameterEditorModel::decodePage(Page page, const uint8_t* block, uint32_t length)
+{
     for (const auto& rec : DecodeParameterRecords(block, length)) {
         const int r = FindRegister(m_d, page, rec.id);
         if (r < 0) continue;
@@ -383,14 +406,16 @@ void ParameterEditorModel::decodePage(Page page, const uint8_t* block, uint32_t 
     }
 }
 
-bool ParameterEditorModel::refuseValue(int field, uint32_t maxValue) {
+bool ParameterEditorModel::refuseValue(int field, uint32_t maxValue)
+{
     ShowMessage(
         format("Value of \"%s\" out of range (0 to %lu): nothing was sent.", fieldLabel(field), maxValue),
         MsgIcon::Exclamation);
     return false;
 }
 
-bool ParameterEditorModel::registerFieldsEditable(const RegisterDesc& r) const {
+bool ParameterEditorModel::registerFieldsEditable(const RegisterDesc& r) const
+{
     for (const auto* slots : {&r.first, &r.second})
         for (const auto& s : *slots) {
             const int control = m_d.fields.at(static_cast<size_t>(s.field)).control;
@@ -399,7 +424,8 @@ bool ParameterEditorModel::registerFieldsEditable(const RegisterDesc& r) const {
     return true;
 }
 
-bool ParameterEditorModel::encode(int r, std::vector<uint8_t>* command) {
+bool ParameterEditorModel::encode(int r, std::vector<uint8_t>* command)
+{
     const auto& reg = m_d.registers[static_cast<size_t>(r)];
     const std::string name = RegisterName(reg.id);
     auto inRange = [&](int field, int64_t maxValue) {
@@ -485,7 +511,8 @@ bool ParameterEditorModel::encode(int r, std::vector<uint8_t>* command) {
     return false;
 }
 
-bool ParameterEditorModel::set(int button) {
+bool ParameterEditorModel::set(int button)
+{
     const int r = FindRegisterBySetButton(m_d, button);
     if (r < 0) return false;
     std::vector<uint8_t> command;
@@ -495,7 +522,8 @@ bool ParameterEditorModel::set(int button) {
     return SendRegisterCommand(command);
 }
 
-bool ParameterEditorModel::runAction(int button) {
+bool ParameterEditorModel::runAction(int button)
+{
     const ActionButtonDesc* a = FindAction(m_d, button);
     if (!a) return false;
     switch (a->kind) {

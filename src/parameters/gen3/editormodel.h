@@ -25,7 +25,7 @@ struct ControlInput {
 // states of one editor run, and its exchanges with the board (start-up, Get, Set, Scan,
 // Unlock). Plain C++: a dialog shows what the model holds and forwards its buttons.
 class ParameterEditorModel {
-  public:
+public:
     explicit ParameterEditorModel(const EditorDescription& description);
 
     const EditorDescription& description() const { return m_d; }
@@ -81,7 +81,7 @@ class ParameterEditorModel {
     // Whether start-up has run (a dialog may show before it).
     bool startedUp() const { return m_startedUp; }
 
-  private:
+private:
     void setEnabled(int control, bool on) { m_enabled[control] = on; }
     void setShown(int control, bool on) { m_shown[control] = on; }
     void enableCaption(int control);

@@ -26,35 +26,43 @@ constexpr int kPrint = 1655, kSave = 1644, kGet = 1643;
 
 // Fields: identity, parameters 1-27, motors 1-5, the 21 flags dev 1-7, 9-15, 17-23.
 constexpr int kReleaseField = 0, kCounterField = 1, kSerialField = 2;
-constexpr int ParField(int n) {
+constexpr int ParField(int n)
+{
     return 2 + n;
 }
-constexpr int MotorField(int m) {
+constexpr int MotorField(int m)
+{
     return 29 + m;
 }
-constexpr int FlagField(int i) {
+constexpr int FlagField(int i)
+{
     return 35 + i;
 } // i = 0..20
 
 // The check box of flag "dev n".
-constexpr int Dev(int n) {
+constexpr int Dev(int n)
+{
     return n <= 7 ? 1624 + n : n <= 15 ? 1624 + n : 1660 + n;
 }
 // The caption static of parameter row n and of motor m.
-constexpr int Par(int n) {
+constexpr int Par(int n)
+{
     return kRows[static_cast<size_t>(n - 1)].caption;
 }
-constexpr int Motor(int m) {
+constexpr int Motor(int m)
+{
     return kMotorCaptions[static_cast<size_t>(m - 1)];
 }
-constexpr int MotorEdit(int m) {
+constexpr int MotorEdit(int m)
+{
     return kMotorEdits[static_cast<size_t>(m - 1)];
 }
 
 static_assert(Dev(1) == 1625 && Dev(7) == 1631 && Dev(9) == 1633 && Dev(15) == 1639 && Dev(17) == 1677 &&
               Dev(23) == 1683);
 
-EditorDescription build() {
+EditorDescription build()
+{
     EditorDescription d = StartDescription("CParGlobalV3Dlg", 256, 522);
 
     // Identity and the buttons along the top.
@@ -113,7 +121,8 @@ EditorDescription build() {
     return d;
 }
 
-KeyTable buildKeys() {
+KeyTable buildKeys()
+{
     KeyTable t;
     t.noKey = NoKeyRule::EnableAll;
     t.noKeyCaptions = {{Dev(22), "enable external driver for stepper motor 4 (J60)", kCaptionOnly},
@@ -719,12 +728,14 @@ KeyTable buildKeys() {
 
 } // namespace
 
-const KeyTable& GlobalV3KeyTable() {
+const KeyTable& GlobalV3KeyTable()
+{
     static const KeyTable table = buildKeys();
     return table;
 }
 
-const EditorDescription& GlobalV3Description() {
+const EditorDescription& GlobalV3Description()
+{
     static const EditorDescription description = build();
     return description;
 }

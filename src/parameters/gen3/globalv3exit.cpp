@@ -34,23 +34,28 @@ const char* const kFolderHeading = "--- connected folde type / next modul ------
 constexpr std::array<int, 18> kDevNumbers{1, 2, 3, 4, 5, 6, 7, 9, 10, 11, 12, 13, 14, 15, 20, 21, 22, 23};
 
 // Fields in declaration order: identity, E0-EF, motors, the 18 flags, the folder choice.
-constexpr int RegField(int n) {
+constexpr int RegField(int n)
+{
     return 3 + n;
 }
-constexpr int MotorField(int m) {
+constexpr int MotorField(int m)
+{
     return 18 + m;
 }
-constexpr int FlagField(int i) {
+constexpr int FlagField(int i)
+{
     return 24 + i;
 } // i = 0..17
 constexpr int kFolderField = 42;
 
 // Register En's caption, edit and Set button.
-constexpr ParameterRow Row(int n) {
+constexpr ParameterRow Row(int n)
+{
     return {Caption(n), Edit(n), SetButton(n), static_cast<uint8_t>(0xE0 + n)};
 }
 
-EditorDescription build() {
+EditorDescription build()
+{
     EditorDescription d = StartDescription("CParGlobalV3ExitDlg", 268, 500);
 
     AddIdentity(d, kRelease, kSerial, kCounter);
@@ -150,7 +155,8 @@ EditorDescription build() {
 
 } // namespace
 
-const EditorDescription& GlobalV3ExitDescription() {
+const EditorDescription& GlobalV3ExitDescription()
+{
     static const EditorDescription description = build();
     return description;
 }

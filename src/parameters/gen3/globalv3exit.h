@@ -11,27 +11,34 @@ constexpr int kRelease = 2093, kSerial = 2094, kCounter = 2095;
 constexpr int kPrint = 2096, kSave = 2097, kGet = 2098, kUnlock = 2189;
 constexpr int kSetD1 = 2139, kSetD2 = 2140, kSetD2Motor = 2154, kSetD3 = 2155, kSetD4 = 2156;
 // The folder radio buttons, choice 0 to 7.
-constexpr int FolderRadio(int choice) {
+constexpr int FolderRadio(int choice)
+{
     return 2141 + choice;
 }
 // Register En (n = 0..15): caption, edit, Set.
-constexpr int Caption(int n) {
+constexpr int Caption(int n)
+{
     return 2099 + n;
 }
-constexpr int Edit(int n) {
+constexpr int Edit(int n)
+{
     return 2173 + n;
 }
-constexpr int SetButton(int n) {
+constexpr int SetButton(int n)
+{
     return 2172 - n;
 }
-constexpr int MotorCaption(int m) {
+constexpr int MotorCaption(int m)
+{
     return 2114 + m;
 }
-constexpr int MotorEdit(int m) {
+constexpr int MotorEdit(int m)
+{
     return 2148 + m;
 }
 // Check box of flag "dev n" (n = 1..7, 9..15, 20..23); "dev 7" and "dev 9" swap ids.
-constexpr int Dev(int n) {
+constexpr int Dev(int n)
+{
     return n <= 6 ? 2119 + n : n == 7 ? 2128 : n == 9 ? 2127 : n <= 15 ? 2119 + n : 2115 + n;
 }
 } // namespace GlobalV3Exit

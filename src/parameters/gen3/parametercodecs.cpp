@@ -2,7 +2,8 @@
 
 #include <cstdio>
 
-std::vector<ParameterRecord> DecodeParameterRecords(const uint8_t* block, uint32_t length) {
+std::vector<ParameterRecord> DecodeParameterRecords(const uint8_t* block, uint32_t length)
+{
     std::vector<ParameterRecord> records;
     if (!block) return records;
     for (uint32_t o = 2; o + 2 < length; o += 3) {
@@ -12,7 +13,8 @@ std::vector<ParameterRecord> DecodeParameterRecords(const uint8_t* block, uint32
     return records;
 }
 
-uint32_t FoldNibbleRecords(uint8_t* buffer, uint32_t n) {
+uint32_t FoldNibbleRecords(uint8_t* buffer, uint32_t n)
+{
     if (!buffer || n < 3) return 0;
     uint32_t t = 2;
     for (uint32_t o = 2; o < n; o += 5, t += 3) {
@@ -29,31 +31,37 @@ uint32_t FoldNibbleRecords(uint8_t* buffer, uint32_t n) {
     return ((n - 3) / 5 + 1) * 3;
 }
 
-uint8_t SpeedByte(uint32_t speed) {
+uint8_t SpeedByte(uint32_t speed)
+{
     return static_cast<uint8_t>(0x80 + SpeedSent(speed));
 }
 
-uint32_t SpeedSent(uint32_t speed) {
+uint32_t SpeedSent(uint32_t speed)
+{
     return speed == 0 ? 1 : (speed & 0x1F);
 }
 
-uint32_t SpeedFromByte(uint8_t byte) {
+uint32_t SpeedFromByte(uint8_t byte)
+{
     return byte & 0x1F;
 }
 
-uint8_t FlagByte(const uint32_t* flags, size_t count) {
+uint8_t FlagByte(const uint32_t* flags, size_t count)
+{
     uint8_t byte = 0x80;
     for (size_t i = 0; i < count && i < 7; ++i)
         if (flags[i] == 1) byte |= static_cast<uint8_t>(1u << i);
     return byte;
 }
 
-void FlagsFromByte(uint8_t byte, uint32_t* flags, size_t count) {
+void FlagsFromByte(uint8_t byte, uint32_t* flags, size_t count)
+{
     for (size_t i = 0; i < count && i < 7; ++i)
         flags[i] = (byte >> i) & 1u;
 }
 
-std::optional<std::vector<uint8_t>> DecimalSetCommand(std::string_view reg, uint32_t value) {
+std::optional<std::vector<uint8_t>> DecimalSetCommand(std::string_view reg, uint32_t value)
+{
     if (reg.size() != 2 || value > kMaxDecimalCommandValue) return std::nullopt;
     char text[16];
     std::snprintf(text, sizeof text, "%c%c%05u", reg[0], reg[1], value);
@@ -62,7 +70,8 @@ std::optional<std::vector<uint8_t>> DecimalSetCommand(std::string_view reg, uint
     return bytes;
 }
 
-std::vector<uint8_t> BytePairSetCommand(std::string_view reg, uint8_t first, uint8_t second) {
+std::vector<uint8_t> BytePairSetCommand(std::string_view reg, uint8_t first, uint8_t second)
+{
     std::vector<uint8_t> bytes;
     for (size_t i = 0; i < 2; ++i)
         bytes.push_back(i < reg.size() ? static_cast<uint8_t>(reg[i]) : '0');
@@ -72,24 +81,28 @@ std::vector<uint8_t> BytePairSetCommand(std::string_view reg, uint8_t first, uin
     return bytes;
 }
 
-std::string RegisterName(uint8_t id) {
+std::string RegisterName(uint8_t id)
+{
     char text[4];
     std::snprintf(text, sizeof text, "%02X", id);
     return text;
 }
 
-void FoldCounterReply(uint8_t* reply) {
+void FoldCounterReply(uint8_t* reply)
+{
     for (int i = 0; i < 4; ++i)
         reply[2 + i] = static_cast<uint8_t>((reply[2 + 2 * i] << 4) | (reply[3 + 2 * i] & 0x0F));
     reply[6] = 0;
 }
 
-uint32_t CounterFromReply(const uint8_t* reply) {
+uint32_t CounterFromReply(const uint8_t* reply)
+{
     return static_cast<uint32_t>(reply[2]) | static_cast<uint32_t>(reply[3]) << 8 |
            static_cast<uint32_t>(reply[4]) << 16 | static_cast<uint32_t>(reply[5]) << 24;
 }
 
-std::optional<int64_t> LeadingDecimal(const uint8_t* text, uint32_t count) {
+std::optional<int64_t> LeadingDecimal(const uint8_t* text, uint32_t count)
+{
     if (!text) return std::nullopt;
     uint32_t i = 0;
     while (i < count && (text[i] == ' ' || text[i] == '\t'))

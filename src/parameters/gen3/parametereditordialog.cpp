@@ -21,29 +21,34 @@ namespace {
 constexpr double kUnitX = 1.5;
 constexpr double kUnitY = 1.625;
 
-QRect placed(const ControlDesc& c) {
+QRect placed(const ControlDesc& c)
+{
     return QRect(static_cast<int>(c.x * kUnitX), static_cast<int>(c.y * kUnitY),
                  static_cast<int>(c.w * kUnitX), static_cast<int>(c.h * kUnitY));
 }
 
-QColor colour(uint32_t bgr) {
+QColor colour(uint32_t bgr)
+{
     return QColor(bgr & 0xFF, (bgr >> 8) & 0xFF, (bgr >> 16) & 0xFF);
 }
 
 } // namespace
 
 ParameterEditorDialog::ParameterEditorDialog(const EditorDescription& description, QWidget* parent)
-    : ToolDialog(parent), m_model(description) {
+    : ToolDialog(parent), m_model(description)
+{
     build();
     refresh();
 }
 
-QWidget* ParameterEditorDialog::control(int id) const {
+QWidget* ParameterEditorDialog::control(int id) const
+{
     auto it = m_widgets.find(id);
     return it == m_widgets.end() ? nullptr : it->second;
 }
 
-void ParameterEditorDialog::build() {
+void ParameterEditorDialog::build()
+{
     const auto& d = m_model.description();
     setWindowTitle(toQ(d.title));
     setFixedSize(static_cast<int>(d.width * kUnitX), static_cast<int>(d.height * kUnitY));
@@ -112,7 +117,8 @@ void ParameterEditorDialog::build() {
     }
 }
 
-void ParameterEditorDialog::refresh() {
+void ParameterEditorDialog::refresh()
+{
     const auto& d = m_model.description();
     setWindowTitle(toQ(m_model.windowTitle()));
     for (const auto& c : d.controls) {
@@ -163,7 +169,8 @@ void ParameterEditorDialog::refresh() {
     }
 }
 
-bool ParameterEditorDialog::takeControls() {
+bool ParameterEditorDialog::takeControls()
+{
     const auto& d = m_model.description();
     ControlInput input;
     for (size_t i = 0; i < d.fields.size(); ++i) {
@@ -182,7 +189,8 @@ bool ParameterEditorDialog::takeControls() {
     return m_model.takeControls(input);
 }
 
-void ParameterEditorDialog::showEvent(QShowEvent* e) {
+void ParameterEditorDialog::showEvent(QShowEvent* e)
+{
     ToolDialog::showEvent(e);
     if (m_startUpQueued) return;
     m_startUpQueued = true;
@@ -190,7 +198,8 @@ void ParameterEditorDialog::showEvent(QShowEvent* e) {
     QTimer::singleShot(0, this, [this] { runStartUp(); });
 }
 
-void ParameterEditorDialog::runStartUp() {
+void ParameterEditorDialog::runStartUp()
+{
     m_startUpQueued = true;
     if (m_model.startedUp() || requestRunning()) return;
     {
@@ -201,7 +210,8 @@ void ParameterEditorDialog::runStartUp() {
     emit startUpFinished();
 }
 
-void ParameterEditorDialog::accept() {
+void ParameterEditorDialog::accept()
+{
     if (requestRunning()) {
         ToolDialog::accept(); // refused with its message
         return;
@@ -210,7 +220,8 @@ void ParameterEditorDialog::accept() {
     ToolDialog::accept();
 }
 
-void ParameterEditorDialog::onButton(int id) {
+void ParameterEditorDialog::onButton(int id)
+{
     if (requestRunning()) return;
     const auto& d = m_model.description();
     if (id == d.okButton) {

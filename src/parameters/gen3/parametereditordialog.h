@@ -13,7 +13,7 @@ class QWidget;
 // request runs the buttons are disabled and the dialog refuses to close.
 class ParameterEditorDialog : public ToolDialog {
     Q_OBJECT
-  public:
+public:
     explicit ParameterEditorDialog(const EditorDescription& description, QWidget* parent = nullptr);
 
     ParameterEditorModel& model() { return m_model; }
@@ -33,13 +33,13 @@ class ParameterEditorDialog : public ToolDialog {
     // OK: takes the controls into the fields; stays open on a value that does not parse.
     void accept() override;
 
-  signals:
+signals:
     void startUpFinished();
 
-  protected:
+protected:
     void showEvent(QShowEvent* e) override;
 
-  private:
+private:
     void build();
     void onButton(int id);
 

@@ -7,7 +7,8 @@
 
 #include <cstdio>
 
-std::vector<uint8_t> EditorRequest(const char* code, const char* sharedSuffix) {
+std::vector<uint8_t> EditorRequest(const char* code, const char* sharedSuffix)
+{
     std::string text = code;
     if (g_BusMode) text += sharedSuffix;
     return InlineRequest(text);
@@ -15,14 +16,16 @@ std::vector<uint8_t> EditorRequest(const char* code, const char* sharedSuffix) {
 
 namespace {
 
-bool writeRequest(const std::vector<uint8_t>& request) {
+bool writeRequest(const std::vector<uint8_t>& request)
+{
     const uint32_t length = static_cast<uint32_t>(request.size());
     return WriteCommand(g_ComHandle, request.data(), &length);
 }
 
 } // namespace
 
-bool ReadNibbleBlock(const ComHandle& handle, uint8_t* buffer, size_t capacity, uint32_t* plainLength) {
+bool ReadNibbleBlock(const ComHandle& handle, uint8_t* buffer, size_t capacity, uint32_t* plainLength)
+{
     if (plainLength) *plainLength = 0;
     // The fold of even an empty block writes up to byte 4.
     if (!buffer || capacity < 5) return false;
@@ -44,7 +47,8 @@ bool ReadNibbleBlock(const ComHandle& handle, uint8_t* buffer, size_t capacity, 
     return true;
 }
 
-ReadOutcome ReadParameterPage(Page page) {
+ReadOutcome ReadParameterPage(Page page)
+{
     const char* code = page == Page::Integer ? "FC" : "FB";
     g_ReplyLength = 0;
     if (!writeRequest(EditorRequest(code, "1"))) return ReadOutcome::WriteFailed;
@@ -57,7 +61,8 @@ ReadOutcome ReadParameterPage(Page page) {
     return ok ? ReadOutcome::Ok : ReadOutcome::NoReply;
 }
 
-ReadOutcome ReadSerialNumber(uint32_t* serial) {
+ReadOutcome ReadSerialNumber(uint32_t* serial)
+{
     if (!writeRequest(EditorRequest("F9"))) return ReadOutcome::WriteFailed;
     g_ReplyLength = 0;
     if (!ReadReply(g_ComHandle, READ_TO_NUL, g_ReplyBuffer, &g_ReplyLength) || g_ReplyLength < 3)
@@ -67,7 +72,8 @@ ReadOutcome ReadSerialNumber(uint32_t* serial) {
     return ReadOutcome::Ok;
 }
 
-ReadOutcome ReadGlobalCounter(uint32_t* counter) {
+ReadOutcome ReadGlobalCounter(uint32_t* counter)
+{
     if (!writeRequest(EditorRequest("FA", "1"))) return ReadOutcome::WriteFailed;
     uint32_t count = g_BusMode ? 11 : 7;
     if (!ReadReply(g_ComHandle, READ_COUNT, g_ReplyBuffer, &count)) {
@@ -88,7 +94,8 @@ ReadOutcome ReadGlobalCounter(uint32_t* counter) {
     return ReadOutcome::Ok;
 }
 
-ReadOutcome ReadEditorRelease(std::string* releaseText) {
+ReadOutcome ReadEditorRelease(std::string* releaseText)
+{
     if (!writeRequest(EditorRequest("FF"))) return ReadOutcome::WriteFailed;
     g_ReplyLength = 0;
     if (!ReadReply(g_ComHandle, READ_TO_NUL, g_ReplyBuffer, &g_ReplyLength) || g_ReplyLength == 0)
@@ -97,7 +104,8 @@ ReadOutcome ReadEditorRelease(std::string* releaseText) {
     return ReadOutcome::Ok;
 }
 
-ReadOutcome ScanAdcReading(int channel, uint32_t* value) {
+ReadOutcome ScanAdcReading(int channel, uint32_t* value)
+{
     char request[8];
     std::snprintf(request, sizeof request, "F0%d", channel % 10);
     // Exactly four bytes with the zero byte; the measurement request is never addressed.
@@ -115,7 +123,8 @@ ReadOutcome ScanAdcReading(int channel, uint32_t* value) {
     return ReadOutcome::Ok;
 }
 
-bool WaitOutputDrained(const ComHandle& handle) {
+bool WaitOutputDrained(const ComHandle& handle)
+{
     if (!handle) return false;
     const int64_t start = appClock().nowMs();
     for (;;) {
@@ -127,7 +136,8 @@ bool WaitOutputDrained(const ComHandle& handle) {
     }
 }
 
-bool SendRegisterCommand(const std::vector<uint8_t>& command) {
+bool SendRegisterCommand(const std::vector<uint8_t>& command)
+{
     bool ok = WriteSeparatePrefix(g_ComHandle);
     if (ok) ok = WritePlain(g_ComHandle, command.data(), static_cast<uint32_t>(command.size()));
     // The next request's purge would throw away whatever is still queued.

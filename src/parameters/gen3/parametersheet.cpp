@@ -18,29 +18,33 @@ namespace {
 const char* const kRfu = "rfu";
 constexpr size_t kMaxSaveDir = 259;
 
-void addLine(std::string& out, std::string line) {
+void addLine(std::string& out, std::string line)
+{
     if (line.size() > kMaxSheetLine - 2) line.resize(kMaxSheetLine - 2);
     out += line;
     out += "\r\n";
 }
 
-std::string number(const char* fmt, long long v) {
+std::string number(const char* fmt, long long v)
+{
     char text[32];
     std::snprintf(text, sizeof text, fmt, v);
     return text;
 }
 
 // A caption as read back from its control: at most 255 characters.
-std::string label(const ParameterEditorModel& m, int control) {
+std::string label(const ParameterEditorModel& m, int control)
+{
     return m.text(control).substr(0, 255);
 }
 
-std::string unsignedText(int64_t v) {
+std::string unsignedText(int64_t v)
+{
     return number("%lld", static_cast<long long>(static_cast<uint32_t>(v)));
 }
 
 class CancellingChooser : public FileChooser {
-  public:
+public:
     std::optional<std::string> saveFileName(const SaveFileQuestion&) override { return std::nullopt; }
 };
 CancellingChooser cancellingChooser;
@@ -48,14 +52,17 @@ FileChooser* currentChooser = &cancellingChooser;
 
 } // namespace
 
-FileChooser& fileChooser() {
+FileChooser& fileChooser()
+{
     return *currentChooser;
 }
-void setFileChooser(FileChooser* chooser) {
+void setFileChooser(FileChooser* chooser)
+{
     currentChooser = chooser ? chooser : &cancellingChooser;
 }
 
-std::string ParameterSheetText(const ParameterEditorModel& m) {
+std::string ParameterSheetText(const ParameterEditorModel& m)
+{
     const auto& d = m.description();
     std::string out;
     addLine(out, std::string("=== Tavo ") + ModuleName(g_ModuleType) + " ===]");
@@ -109,7 +116,8 @@ std::string ParameterSheetText(const ParameterEditorModel& m) {
     return out;
 }
 
-std::string DefaultSheetName(const ParameterEditorModel& m) {
+std::string DefaultSheetName(const ParameterEditorModel& m)
+{
     std::string mark;
     for (const auto& rule : m.description().sheetMarks)
         if (m.releaseText().find(rule.key) != std::string::npos) {
@@ -119,11 +127,13 @@ std::string DefaultSheetName(const ParameterEditorModel& m) {
     return std::string(ModuleName(g_ModuleType)) + mark + " " + unsignedText(m.serialNumber());
 }
 
-std::string SnapshotFileName(const ParameterEditorModel& m) {
+std::string SnapshotFileName(const ParameterEditorModel& m)
+{
     return std::string(ModuleName(g_ModuleType)) + " " + unsignedText(m.serialNumber()) + ".bmp";
 }
 
-bool WriteFileReplacing(const std::string& path, const std::string& bytes) {
+bool WriteFileReplacing(const std::string& path, const std::string& bytes)
+{
     const fs::path target(path);
     const fs::path temp = target.parent_path() / (target.filename().string() + ".tmp~");
     {
@@ -147,7 +157,8 @@ bool WriteFileReplacing(const std::string& path, const std::string& bytes) {
     return true;
 }
 
-bool SaveParameterFile(const ParameterEditorModel& m) {
+bool SaveParameterFile(const ParameterEditorModel& m)
+{
     SaveFileQuestion q;
     q.title = "Select a directory";
     q.filterName = "ASCII-File (*.TXT)";

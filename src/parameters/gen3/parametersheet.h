@@ -30,7 +30,7 @@ struct SaveFileQuestion {
     std::string initialDir;
 };
 class FileChooser {
-  public:
+public:
     virtual ~FileChooser() = default;
     // The chosen path (local file-system bytes), or nothing when cancelled. The chooser
     // asks before an existing file is replaced.

@@ -16,8 +16,9 @@
 namespace {
 
 class QtFileChooser : public FileChooser {
-  public:
-    std::optional<std::string> saveFileName(const SaveFileQuestion& q) override {
+public:
+    std::optional<std::string> saveFileName(const SaveFileQuestion& q) override
+    {
         QFileDialog dialog(QApplication::activeWindow(), QString::fromStdString(q.title),
                            QFile::decodeName(q.initialDir.c_str()));
         dialog.setAcceptMode(QFileDialog::AcceptSave);
@@ -31,14 +32,16 @@ class QtFileChooser : public FileChooser {
 QtFileChooser qtFileChooser;
 
 // Runs one editor dialog modally, built with no parent as the editor choice builds it.
-template <typename Dialog> void runModal() {
+template <typename Dialog> void runModal()
+{
     Dialog dialog;
     dialog.exec();
 }
 
 } // namespace
 
-void RegisterGen3ParameterEditors() {
+void RegisterGen3ParameterEditors()
+{
     RegisterParameterEditor(ParameterEditorId::CParGlobalV3Dlg, runModal<CParGlobalV3Dlg>);
     RegisterParameterEditor(ParameterEditorId::CParCardLabelerV3Dlg, runModal<CParCardLabelerV3Dlg>);
     RegisterParameterEditor(ParameterEditorId::CParChip2V3Dlg, runModal<CParChip2V3Dlg>);
@@ -46,7 +49,8 @@ void RegisterGen3ParameterEditors() {
     RegisterParameterEditor(ParameterEditorId::CParGlobalV3ExitDlg, runModal<CParGlobalV3ExitDlg>);
 }
 
-void InstallParameterEditorTools() {
+void InstallParameterEditorTools()
+{
     setFileChooser(&qtFileChooser);
     RegisterGen3ParameterEditors();
     toolHooks().parameterEditor = [] { OpenParameterEditor(); };

@@ -16,7 +16,8 @@
 namespace {
 
 // The client area stretched to the window's outer size, as the snapshot shows it.
-QImage snapshot(QWidget* dialog) {
+QImage snapshot(QWidget* dialog)
+{
     const QSize outer = dialog->frameGeometry().size();
     QImage image = dialog->grab().toImage();
     if (image.size() != outer && !outer.isEmpty())
@@ -26,7 +27,8 @@ QImage snapshot(QWidget* dialog) {
 
 } // namespace
 
-bool WriteSnapshotFile(QWidget* dialog, const std::string& path) {
+bool WriteSnapshotFile(QWidget* dialog, const std::string& path)
+{
     const QImage image = snapshot(dialog);
     const auto width = static_cast<uint32_t>(image.width());
     const auto height = static_cast<uint32_t>(image.height());
@@ -41,16 +43,21 @@ bool WriteSnapshotFile(QWidget* dialog, const std::string& path) {
     return WriteFileReplacing(path, std::string(bytes.begin(), bytes.end()));
 }
 
-void PrintDialogSnapshot(QWidget* dialog, const ParameterEditorModel& model) {
+void PrintDialogSnapshot(QWidget* dialog, const ParameterEditorModel& model)
+{
     if (!dialog) return;
     const std::string path = SnapshotFileName(model);
     if (!WriteSnapshotFile(dialog, path)) ShowMessage("Cannot create File: " + path, MsgIcon::Exclamation);
 
     ChosenPrinter chosen;
     switch (printChooser().choose(dialog, chosen)) {
-    case PrintChooser::Result::Cancelled: return;
-    case PrintChooser::Result::NoPrinter: ReportPrintFailure(); return;
-    case PrintChooser::Result::Chosen: break;
+    case PrintChooser::Result::Cancelled:
+        return;
+    case PrintChooser::Result::NoPrinter:
+        ReportPrintFailure();
+        return;
+    case PrintChooser::Result::Chosen:
+        break;
     }
     if (!chosen.printer) {
         ReportPrintFailure();

@@ -249,12 +249,16 @@ TEST_P(WriteFailure, KeepsStateAndPicture)
     check->toggle(partner); // ccw on: the cw click would turn it off
     port->writes.clear();
     switch (c.fault) {
-    case Fault::WriteFails: port->failWrite = true; break;
+    case Fault::WriteFails:
+        port->failWrite = true;
+        break;
     case Fault::ShortWrite:
         port->maxWriteChunk = 4;
         port->onWrite = [this](const std::vector<uint8_t>&) { port->failWrite = true; };
         break;
-    case Fault::PrefixFails: port->failWrite = true; break;
+    case Fault::PrefixFails:
+        port->failWrite = true;
+        break;
     }
     EXPECT_EQ(check->toggle(r), MotorCheck::Outcome::WriteFailed);
     EXPECT_EQ(writes(), c.writes);

@@ -53,7 +53,7 @@ void click(QWidget& dialog, int id)
 
 class MotorDialogsTest : public QObject {
     Q_OBJECT
-  private slots:
+private slots:
     void initTestCase() { InstallQtSeams(); }
 
     void generation1()

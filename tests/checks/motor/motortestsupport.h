@@ -19,7 +19,7 @@ inline std::string Nul(const std::string& text)
 // A board on a FakePort that answers the identification with `identity` (no answer when
 // it is empty), echoes driver-line requests and answers the board tests as scripted.
 class MotorFixture : public ::testing::Test {
-  protected:
+protected:
     void SetUp() override
     {
         ResetSharedState();

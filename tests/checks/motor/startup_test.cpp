@@ -102,14 +102,18 @@ TEST_P(IdentifyFailure, OpensUnnamedWithoutStaleText)
     const char stale[] = "FF04.10 - 12.03.2019 Card Feeder 2N stale";
     std::memcpy(g_ReplyBuffer, stale, sizeof stale);
     switch (c.failure) {
-    case Failure::Silent: identity.clear(); break;
+    case Failure::Silent:
+        identity.clear();
+        break;
     case Failure::CutOff:
         identity.clear();
         port->onWrite = [this](const std::vector<uint8_t>&) {
             port->deliver("FF04.10 - 12.03.2019 Card Feeder", 2);
         };
         break;
-    case Failure::WriteFails: port->failWrite = true; break;
+    case Failure::WriteFails:
+        port->failWrite = true;
+        break;
     }
     MotorCheck check(Gen1MotorProfile());
     check.startUp();

@@ -12,15 +12,17 @@ namespace fs = std::filesystem;
 
 namespace {
 
-std::string adcRecord(const char* a, const char* b, const char* c, const char* d, char sep = ',') {
+std::string adcRecord(const char* a, const char* b, const char* c, const char* d, char sep = ',')
+{
     std::string r = std::string("05") + a + sep + b + sep + c + sep + d;
     r.push_back('\0');
     return r;
 }
 
 class AdcCheckTest : public PollLineTest {
-  protected:
-    void SetUp() override {
+protected:
+    void SetUp() override
+    {
         PollLineTest::SetUp();
         std::string pattern = (fs::temp_directory_path() / "quorvel-adc-XXXXXX").string();
         std::vector<char> buf(pattern.begin(), pattern.end());
@@ -29,18 +31,21 @@ class AdcCheckTest : public PollLineTest {
         dir = buf.data();
         logPath = (fs::path(dir) / "ADC.CSV").string();
     }
-    void TearDown() override {
+    void TearDown() override
+    {
         std::error_code ec;
         fs::remove_all(dir, ec);
         PollLineTest::TearDown();
     }
-    void startCheck(bool isV3) {
+    void startCheck(bool isV3)
+    {
         check = std::make_unique<AdcCheck>(timer, isV3);
         check->setLogPath(logPath);
         check->onValuesChanged = [this] { ++shown; };
         check->start();
     }
-    std::string logBytes() const {
+    std::string logBytes() const
+    {
         std::ifstream in(logPath, std::ios::binary);
         std::stringstream s;
         s << in.rdbuf();
@@ -59,13 +64,15 @@ struct AdcCase {
     std::array<int, 4> bars;
     std::string line;
 };
-void PrintTo(const AdcCase& c, std::ostream* os) {
+void PrintTo(const AdcCase& c, std::ostream* os)
+{
     *os << c.name;
 }
 
 class AdcRecords : public AdcCheckTest, public ::testing::WithParamInterface<AdcCase> {};
 
-TEST_P(AdcRecords, ShowAndLog) {
+TEST_P(AdcRecords, ShowAndLog)
+{
     const AdcCase& c = GetParam();
     startCheck(c.isV3);
     port->deliver(c.record);
@@ -109,7 +116,8 @@ INSTANTIATE_TEST_SUITE_P(Table, AdcRecords,
                              return std::string(p.param.name);
                          });
 
-TEST_F(AdcCheckTest, StartAsksAndArmsTheTimer) {
+TEST_F(AdcCheckTest, StartAsksAndArmsTheTimer)
+{
     startCheck(false);
     EXPECT_EQ(writesOf("05"), 1);
     EXPECT_EQ(timer.calls, (std::vector<std::string>{"arm 100"}));
@@ -117,14 +125,16 @@ TEST_F(AdcCheckTest, StartAsksAndArmsTheTimer) {
     EXPECT_EQ(g_PollMisses, 0);
 }
 
-TEST_F(AdcCheckTest, StartRequestThatCannotBeWritten) {
+TEST_F(AdcCheckTest, StartRequestThatCannotBeWritten)
+{
     port->failWrite = true;
     startCheck(false);
     EXPECT_EQ(prompt.texts(), (std::vector<std::string>{"Cannot send Data to COM-Port COM5"}));
     EXPECT_TRUE(timer.armed);
 }
 
-TEST_F(AdcCheckTest, TwoRecordsInOneTickAreShownOneAfterTheOther) {
+TEST_F(AdcCheckTest, TwoRecordsInOneTickAreShownOneAfterTheOther)
+{
     startCheck(true);
     port->deliver(adcRecord("010", "020", "030", "040") + adcRecord("050", "060", "070", "080"));
     check->OnTimer();
@@ -136,7 +146,8 @@ TEST_F(AdcCheckTest, TwoRecordsInOneTickAreShownOneAfterTheOther) {
     EXPECT_EQ(writesOf("05"), 3);
 }
 
-TEST_F(AdcCheckTest, LogGrowsAndIsNeverTruncated) {
+TEST_F(AdcCheckTest, LogGrowsAndIsNeverTruncated)
+{
     {
         std::ofstream out(logPath, std::ios::binary);
         out << "earlier;line\r\n";
@@ -147,7 +158,8 @@ TEST_F(AdcCheckTest, LogGrowsAndIsNeverTruncated) {
     EXPECT_EQ(logBytes(), "earlier;line\r\n001;002;003;004\r\n");
 }
 
-TEST_F(AdcCheckTest, NothingIsLoggedForRecordsThatAreNotWhole) {
+TEST_F(AdcCheckTest, NothingIsLoggedForRecordsThatAreNotWhole)
+{
     startCheck(false);
     const std::string bad[] = {
         adcRecord("12a", "000", "000", "000"),               // a letter among the digits
@@ -165,7 +177,8 @@ TEST_F(AdcCheckTest, NothingIsLoggedForRecordsThatAreNotWhole) {
     EXPECT_FALSE(fs::exists(logPath));
 }
 
-TEST_F(AdcCheckTest, LogThatCannotBeOpenedIsReportedInTheWindowOnly) {
+TEST_F(AdcCheckTest, LogThatCannotBeOpenedIsReportedInTheWindowOnly)
+{
     check = std::make_unique<AdcCheck>(timer, false);
     check->setLogPath((fs::path(dir) / "missing" / "ADC.CSV").string());
     check->start();
@@ -178,7 +191,8 @@ TEST_F(AdcCheckTest, LogThatCannotBeOpenedIsReportedInTheWindowOnly) {
     EXPECT_TRUE(prompt.shown.empty());
 }
 
-TEST_F(AdcCheckTest, ReplyWithoutEchoIsAnErrorCodeAndTheRequestIsRepeated) {
+TEST_F(AdcCheckTest, ReplyWithoutEchoIsAnErrorCodeAndTheRequestIsRepeated)
+{
     startCheck(false);
     port->deliver(std::string("02") + std::string(1, '\0'));
     EXPECT_EQ(check->OnTimer(), PollFrame::Tick::ErrorReply);
@@ -187,7 +201,8 @@ TEST_F(AdcCheckTest, ReplyWithoutEchoIsAnErrorCodeAndTheRequestIsRepeated) {
     EXPECT_FALSE(fs::exists(logPath));
 }
 
-TEST_F(AdcCheckTest, SilenceIsReportedAfterTwentyMisses) {
+TEST_F(AdcCheckTest, SilenceIsReportedAfterTwentyMisses)
+{
     startCheck(false);
     for (int i = 0; i < 20; ++i)
         check->OnTimer();

@@ -12,12 +12,14 @@
 
 // Records what the poll frame does with its window timer.
 class FakePollTimer : public PollTimer {
-  public:
-    void kill() override {
+public:
+    void kill() override
+    {
         calls.push_back("kill");
         armed = false;
     }
-    void arm(int ms) override {
+    void arm(int ms) override
+    {
         calls.push_back("arm " + std::to_string(ms));
         armed = true;
     }
@@ -27,8 +29,9 @@ class FakePollTimer : public PollTimer {
 
 // The board on a fake line at COM5, a fake clock and recorded message boxes.
 class PollLineTest : public ::testing::Test {
-  protected:
-    void SetUp() override {
+protected:
+    void SetUp() override
+    {
         ResetSharedState();
         port = std::make_shared<FakePort>(fc.clock);
         g_ComHandle = port;
@@ -37,12 +40,14 @@ class PollLineTest : public ::testing::Test {
         g_PollBytes = 0;
         g_PollMisses = 0;
     }
-    void TearDown() override {
+    void TearDown() override
+    {
         g_ComHandle.reset();
         ResetSharedState();
     }
     // How many write calls carried exactly this request (its zero byte included).
-    int writesOf(const std::string& text) const {
+    int writesOf(const std::string& text) const
+    {
         std::vector<uint8_t> want(text.begin(), text.end());
         want.push_back(0);
         int n = 0;

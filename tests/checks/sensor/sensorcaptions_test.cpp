@@ -9,7 +9,8 @@
 
 namespace {
 
-std::string typeString(const SensorCaptions& c) {
+std::string typeString(const SensorCaptions& c)
+{
     std::string s;
     for (int p = 1; p <= kSensorPositions; ++p) {
         s += "-ygp"[c.types[p - 1]];
@@ -20,7 +21,8 @@ std::string typeString(const SensorCaptions& c) {
 
 class SensorCaptionTables : public ::testing::TestWithParam<bool> {};
 
-TEST_P(SensorCaptionTables, EveryRowIsWellFormedAndReachable) {
+TEST_P(SensorCaptionTables, EveryRowIsWellFormedAndReachable)
+{
     const bool later = GetParam();
     const CaptionTable& table = SensorCaptionTable(later);
     EXPECT_TRUE(table.errors.empty()) << table.errors.front();
@@ -86,7 +88,8 @@ INSTANTIATE_TEST_SUITE_P(Tables, SensorCaptionTables, ::testing::Values(true, fa
                              return std::string(p.param ? "Later" : "Generation3");
                          });
 
-TEST(SensorCaptionDefaults, CoverTheirPositionsOnce) {
+TEST(SensorCaptionDefaults, CoverTheirPositionsOnce)
+{
     std::vector<int> later, gen3;
     for (const auto& l : SensorLaterDefaults())
         later.push_back(l.position);
@@ -99,7 +102,8 @@ TEST(SensorCaptionDefaults, CoverTheirPositionsOnce) {
     EXPECT_EQ(gen3, (std::vector<int>{9, 10, 11, 12}));
 }
 
-TEST(SensorCaptionReader, RejectsRowsItCannotRead) {
+TEST(SensorCaptionReader, RejectsRowsItCannotRead)
+{
     const CaptionTable t = ParseCaptionTable(
         "| 1 | \"A\" | 0 \"Feeder\" | yyyy ---- | none |\n"
         "| 2 | \"B\" | 0 \"Feeder\" | yyyyyyyy gggg---- -------- -------- ---- | 1 \"x\"; 2 |\n"
@@ -122,13 +126,15 @@ struct CaptionCase {
     std::vector<CaptionLabel> labels; // a few positions to check
     bool column5;
 };
-void PrintTo(const CaptionCase& c, std::ostream* os) {
+void PrintTo(const CaptionCase& c, std::ostream* os)
+{
     *os << c.name;
 }
 
 class SensorCaptionRows : public ::testing::TestWithParam<CaptionCase> {};
 
-TEST_P(SensorCaptionRows, LabelAndTypeTheLamps) {
+TEST_P(SensorCaptionRows, LabelAndTypeTheLamps)
+{
     const CaptionCase& c = GetParam();
     E2Flags flags = 0;
     for (int f : c.flags)

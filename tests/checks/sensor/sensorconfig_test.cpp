@@ -6,7 +6,8 @@
 
 namespace {
 
-TEST(SensorBoardGeneration, FromTheIdentitysSecondCharacter) {
+TEST(SensorBoardGeneration, FromTheIdentitysSecondCharacter)
+{
     EXPECT_EQ(BoardGeneration("03.20"), 3);
     EXPECT_EQ(BoardGeneration("02.00"), 3);
     EXPECT_EQ(BoardGeneration("04.10"), 4);
@@ -18,7 +19,8 @@ TEST(SensorBoardGeneration, FromTheIdentitysSecondCharacter) {
     EXPECT_EQ(BoardGeneration(""), 3);
 }
 
-TEST(SensorBoardGeneration, AgreesWithTheMainFramesV3TestForEveryCharacter) {
+TEST(SensorBoardGeneration, AgreesWithTheMainFramesV3TestForEveryCharacter)
+{
     for (int c = 0; c < 256; ++c) {
         const std::string text{'0', static_cast<char>(c), '.'};
         EXPECT_EQ(IsLaterGeneration(BoardGeneration(text)), IsV3Release(text)) << "character " << c;
@@ -32,7 +34,8 @@ struct RequestCase {
     std::string bytes; // the zero byte included
 };
 
-TEST(SensorConfigRequest, FramingPerLineAndGeneration) {
+TEST(SensorConfigRequest, FramingPerLineAndGeneration)
+{
     const std::string z(1, '\0');
     const RequestCase cases[] = {
         {0, 0, 0, true, "FC" + z},     {0, 1, 3, false, "FC" + z},    {1, 1, 3, true, "AC3FC1" + z},
@@ -49,7 +52,8 @@ TEST(SensorConfigRequest, FramingPerLineAndGeneration) {
     ResetSharedState();
 }
 
-TEST(SensorE2Flags, LowByteGivesFlagsOneToSevenHighByteEightToFourteen) {
+TEST(SensorE2Flags, LowByteGivesFlagsOneToSevenHighByteEightToFourteen)
+{
     const uint8_t block[] = {'F', 'C', 0xE0, 0xFF, 0xFF, 0xE2, 0x41, 0x83, 0xE5, 0x7F, 0x7F, 0x00};
     const E2Flags f = E2FlagsFromBlock(block, sizeof block);
     std::vector<int> set;
@@ -65,7 +69,8 @@ TEST(SensorE2Flags, LowByteGivesFlagsOneToSevenHighByteEightToFourteen) {
 
 class SensorConfigRead : public PollLineTest {};
 
-TEST_F(SensorConfigRead, SharedLineReadsGroupsUntilTheClosingId) {
+TEST_F(SensorConfigRead, SharedLineReadsGroupsUntilTheClosingId)
+{
     g_BusMode = 1;
     g_BusPrefixAC = 1;
     g_BusAddress = 2;
@@ -79,7 +84,8 @@ TEST_F(SensorConfigRead, SharedLineReadsGroupsUntilTheClosingId) {
     EXPECT_EQ(port->writtenText(), std::string("AC2FC1") + '\0');
 }
 
-TEST_F(SensorConfigRead, EmptyNibbleBlockReadsThreeBytes) {
+TEST_F(SensorConfigRead, EmptyNibbleBlockReadsThreeBytes)
+{
     g_BusMode = 1;
     port->deliver(std::vector<uint8_t>{'F', 'B', 0x00, 'x', 'y'});
     E2Flags flags = 1;
@@ -88,7 +94,8 @@ TEST_F(SensorConfigRead, EmptyNibbleBlockReadsThreeBytes) {
     EXPECT_EQ(port->pendingInput(), 2u);
 }
 
-TEST_F(SensorConfigRead, BlocksThatDoNotComeWholeGiveNoFlags) {
+TEST_F(SensorConfigRead, BlocksThatDoNotComeWholeGiveNoFlags)
+{
     struct Case {
         const char* name;
         int busMode;
@@ -113,7 +120,8 @@ TEST_F(SensorConfigRead, BlocksThatDoNotComeWholeGiveNoFlags) {
     }
 }
 
-TEST_F(SensorConfigRead, RequestThatCannotBeWritten) {
+TEST_F(SensorConfigRead, RequestThatCannotBeWritten)
+{
     port->failWrite = true;
     E2Flags flags = 0xFFFF;
     EXPECT_EQ(ReadSensorConfiguration(g_ComHandle, true, &flags), ConfigResult::NotWritten);

@@ -25,7 +25,8 @@ const std::string kLabeler4 = "04.10 - 12.03.2019 - Card Labeler";
 const std::string kInput3 = "03.20 - 01.01.2020 - Inputtransport 5";
 
 // Wire order: state character k is position 16 + k (k 1-16), k - 16 (17-32), k (33-36).
-std::string statesWith(int count, std::initializer_list<int> activePositions) {
+std::string statesWith(int count, std::initializer_list<int> activePositions)
+{
     std::string s(static_cast<size_t>(count), '0');
     for (int p : activePositions) {
         const int k = p <= 16 ? p + 16 : (p <= 32 ? p - 16 : p);
@@ -34,18 +35,21 @@ std::string statesWith(int count, std::initializer_list<int> activePositions) {
     return s;
 }
 
-QString lamp(QWidget* dialog, int position) {
+QString lamp(QWidget* dialog, int position)
+{
     auto* l = dialog->findChild<QLabel*>(QStringLiteral("id%1").arg(CSensorDlg::LampControlId(position)));
     return l ? l->property("lamp").toString() : QStringLiteral("missing");
 }
 
-QString label(QWidget* dialog, int position) {
+QString label(QWidget* dialog, int position)
+{
     auto* l = dialog->findChild<QLabel*>(QStringLiteral("id%1").arg(1749 + position));
     return l ? l->text() : QStringLiteral("missing");
 }
 
 // Closes a running dialog between two ticks, never under one.
-void CloseWhenIdle(ToolDialog* dialog) {
+void CloseWhenIdle(ToolDialog* dialog)
+{
     auto* t = new QTimer(dialog);
     t->setInterval(10);
     QObject::connect(t, &QTimer::timeout, dialog, [dialog, t] {
@@ -56,7 +60,8 @@ void CloseWhenIdle(ToolDialog* dialog) {
     t->start();
 }
 
-std::string fileBytes(const QString& path) {
+std::string fileBytes(const QString& path)
+{
     std::ifstream in(path.toStdString(), std::ios::binary);
     std::stringstream s;
     s << in.rdbuf();
@@ -67,10 +72,11 @@ std::string fileBytes(const QString& path) {
 
 class SensorDialogs : public QObject {
     Q_OBJECT
-  private slots:
+private slots:
     void initTestCase() { InstallQtSeams(); }
 
-    void lampPicturesShowTheirColour() {
+    void lampPicturesShowTheirColour()
+    {
         for (int c = 0; c < 8; ++c) {
             const auto colour = static_cast<LampColour>(c);
             const QImage img = LampPixmap(colour).toImage();
@@ -79,7 +85,8 @@ class SensorDialogs : public QObject {
         }
     }
 
-    void laterBoardThroughTheMenuHook() {
+    void laterBoardThroughTheMenuHook()
+    {
         SimulatedLine line;
         SensorBoardSim sim(line.board);
         line.board.setReleaseText(kLabeler4);
@@ -140,7 +147,8 @@ class SensorDialogs : public QObject {
         QCOMPARE(requests[2], std::string("02"));
     }
 
-    void generation3OnASharedLineWithScriptedArrivals() {
+    void generation3OnASharedLineWithScriptedArrivals()
+    {
         SimulatedLine line;
         SensorBoardSim sim(line.board);
         line.board.setReleaseText(kInput3);
@@ -175,7 +183,8 @@ class SensorDialogs : public QObject {
         QCOMPARE(requests[2], std::string("AD402"));
     }
 
-    void errorCodeAndSilenceAreReportedWithoutBlockingTheTick() {
+    void errorCodeAndSilenceAreReportedWithoutBlockingTheTick()
+    {
         SimulatedLine line;
         SensorBoardSim sim(line.board);
         line.board.setReleaseText(kInput3);
@@ -200,7 +209,8 @@ class SensorDialogs : public QObject {
 
     // A close that comes while a tick runs (here: while the tick reports an error code) is
     // neither refused nor carried out under the tick: the dialog closes once it ends.
-    void closeDuringATickHappensWhenTheTickEnds() {
+    void closeDuringATickHappensWhenTheTickEnds()
+    {
         SimulatedLine line;
         SensorBoardSim sim(line.board);
         line.board.setReleaseText(kInput3);
@@ -214,7 +224,8 @@ class SensorDialogs : public QObject {
             CSensorDlg* dialog = nullptr;
             bool runningWhenAsked = false;
             MsgResult message(const std::string& text, MsgIcon icon, MsgButtons buttons,
-                              const std::string& caption) override {
+                              const std::string& caption) override
+            {
                 if (text.rfind("Attention", 0) == 0) {
                     runningWhenAsked = dialog->requestRunning();
                     dialog->reject();
@@ -231,11 +242,13 @@ class SensorDialogs : public QObject {
         QVERIFY(WaitUntil([&] { return !dialog.isVisible(); }, 10000));
         QVERIFY(prompt.runningWhenAsked);
         QVERIFY(prompt.stillOpenAfterClose);
-        for (const auto& text : prompt.texts()) QVERIFY(text != "Wait until function is finished");
+        for (const auto& text : prompt.texts())
+            QVERIFY(text != "Wait until function is finished");
         QVERIFY(dialog.check().frame().stopped());
     }
 
-    void vanishedPortStopsThePollWithOneMessage() {
+    void vanishedPortStopsThePollWithOneMessage()
+    {
         SimulatedLine line;
         SensorBoardSim sim(line.board);
         line.board.setReleaseText(kInput3);
@@ -256,7 +269,8 @@ class SensorDialogs : public QObject {
         dialog.accept();
     }
 
-    void adcGeneration3Board() {
+    void adcGeneration3Board()
+    {
         QTemporaryDir dir;
         SimulatedLine line;
         SensorBoardSim sim(line.board);
@@ -291,7 +305,8 @@ class SensorDialogs : public QObject {
         QVERIFY(dialog.findChild<QLabel*>("logProblem")->isHidden());
     }
 
-    void adcThroughTheMenuHookLogsInTheWorkingDirectory() {
+    void adcThroughTheMenuHookLogsInTheWorkingDirectory()
+    {
         QTemporaryDir dir;
         const QString previous = QDir::currentPath();
         QVERIFY(QDir::setCurrent(dir.path()));
@@ -330,7 +345,8 @@ class SensorDialogs : public QObject {
         QVERIFY(prompt.shown.empty());
     }
 
-    void adcLogThatCannotBeWrittenIsShownOnceInTheWindow() {
+    void adcLogThatCannotBeWrittenIsShownOnceInTheWindow()
+    {
         QTemporaryDir dir;
         SimulatedLine line;
         SensorBoardSim sim(line.board);

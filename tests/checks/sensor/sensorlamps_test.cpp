@@ -13,14 +13,16 @@ struct LampCase {
     ModuleType moduleType;
     LampColour colour;
 };
-void PrintTo(const LampCase& c, std::ostream* os) {
+void PrintTo(const LampCase& c, std::ostream* os)
+{
     *os << "pos " << c.position << " type " << int(c.type) << " state " << c.state << " next " << c.next
         << " module " << c.moduleType;
 }
 
 class SensorLampAppearance : public ::testing::TestWithParam<LampCase> {};
 
-TEST_P(SensorLampAppearance, ColourFollowsTypeAndState) {
+TEST_P(SensorLampAppearance, ColourFollowsTypeAndState)
+{
     const LampCase& c = GetParam();
     SensorStates states;
     states.fill('0');
@@ -47,7 +49,8 @@ INSTANTIATE_TEST_SUITE_P(
         LampCase{27, kLampPlain, '1', '1', 32, C::Black}, LampCase{27, kLampPlain, '0', '0', 33, C::Yellow},
         LampCase{27, kLampSignal, '0', '0', 32, C::Green}));
 
-TEST(SensorStateCharacters, ColumnsThreeAndFourComeFirst) {
+TEST(SensorStateCharacters, ColumnsThreeAndFourComeFirst)
+{
     EXPECT_EQ(PositionOfStateChar(1), 17);
     EXPECT_EQ(PositionOfStateChar(16), 32);
     EXPECT_EQ(PositionOfStateChar(17), 1);
@@ -56,7 +59,8 @@ TEST(SensorStateCharacters, ColumnsThreeAndFourComeFirst) {
     EXPECT_EQ(PositionOfStateChar(36), 36);
 }
 
-TEST(SensorStateCharacters, RecordSetsTheLampsItReaches) {
+TEST(SensorStateCharacters, RecordSetsTheLampsItReaches)
+{
     uint8_t types[kSensorTypeSlots] = {};
     types[16] = kLampSignal; // position 17
     types[0] = kLampPlain;   // position 1

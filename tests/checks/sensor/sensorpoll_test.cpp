@@ -10,12 +10,14 @@ namespace {
 const std::string kGen3Identity = "03.20 - 01.01.2020 - Inputtransport 5";
 const std::string kGen4Identity = "04.10 - 12.03.2019 - Card Labeler";
 
-std::string states32(int activeChar = 0) {
+std::string states32(int activeChar = 0)
+{
     std::string s(32, '0');
     if (activeChar > 0) s[activeChar - 1] = '1';
     return s;
 }
-std::string record(const std::string& states) {
+std::string record(const std::string& states)
+{
     return "02" + states + std::string(1, '\0');
 }
 
@@ -24,9 +26,10 @@ const std::string R0 = record(states32());
 const std::string R1 = record(states32(17));
 
 class SensorPollTest : public PollLineTest {
-  protected:
+protected:
     // Answers the identity and the configuration; the polls are answered by the script.
-    void startCheck(const std::string& identity) {
+    void startCheck(const std::string& identity)
+    {
         port->onWrite = [this, identity](const std::vector<uint8_t>& w) {
             const std::string text(w.begin(), w.end());
             if (text == withZero("FF")) port->deliver(withZero("FF" + identity));
@@ -52,28 +55,34 @@ struct ArrivalCase {
     int polls; // "02" requests written, the first one included
     LampColour position1;
 };
-void PrintTo(const ArrivalCase& c, std::ostream* os) {
+void PrintTo(const ArrivalCase& c, std::ostream* os)
+{
     *os << c.name;
 }
 
-std::vector<std::string> silence(int n) {
+std::vector<std::string> silence(int n)
+{
     return std::vector<std::string>(static_cast<size_t>(n));
 }
-std::vector<std::string> operator+(std::vector<std::string> a, const std::vector<std::string>& b) {
+std::vector<std::string> operator+(std::vector<std::string> a, const std::vector<std::string>& b)
+{
     a.insert(a.end(), b.begin(), b.end());
     return a;
 }
-std::vector<int> repeat(int value, int n) {
+std::vector<int> repeat(int value, int n)
+{
     return std::vector<int>(static_cast<size_t>(n), value);
 }
-std::vector<int> operator+(std::vector<int> a, const std::vector<int>& b) {
+std::vector<int> operator+(std::vector<int> a, const std::vector<int>& b)
+{
     a.insert(a.end(), b.begin(), b.end());
     return a;
 }
 
 class SensorArrivals : public SensorPollTest, public ::testing::WithParamInterface<ArrivalCase> {};
 
-TEST_P(SensorArrivals, ShowRecordsAndKeepCounters) {
+TEST_P(SensorArrivals, ShowRecordsAndKeepCounters)
+{
     const ArrivalCase& c = GetParam();
     startCheck(kGen3Identity);
     ASSERT_EQ(c.ticks.size(), c.shownAfter.size());
@@ -188,7 +197,8 @@ INSTANTIATE_TEST_SUITE_P(
                     LampColour::Black}),
     [](const ::testing::TestParamInfo<ArrivalCase>& p) { return std::string(p.param.name); });
 
-TEST_F(SensorPollTest, ErrorReplyWaitsPurgesAndAsksAgain) {
+TEST_F(SensorPollTest, ErrorReplyWaitsPurgesAndAsksAgain)
+{
     startCheck(kGen3Identity);
     const int purges = port->purges;
     const int64_t before = fc.clock.nowMs();
@@ -205,7 +215,8 @@ TEST_F(SensorPollTest, ErrorReplyWaitsPurgesAndAsksAgain) {
     EXPECT_EQ(check->lamps()[0], LampColour::Black);
 }
 
-TEST_F(SensorPollTest, TimerIsKilledFirstAndSetAgainLast) {
+TEST_F(SensorPollTest, TimerIsKilledFirstAndSetAgainLast)
+{
     startCheck(kGen3Identity);
     EXPECT_EQ(timer.calls, (std::vector<std::string>{"arm 50"}));
     timer.calls.clear();
@@ -215,7 +226,8 @@ TEST_F(SensorPollTest, TimerIsKilledFirstAndSetAgainLast) {
     struct Spy : RecordingPrompt {
         FakePollTimer* t;
         std::vector<bool>* seen;
-        MsgResult message(const std::string& text, MsgIcon i, MsgButtons b, const std::string& c) override {
+        MsgResult message(const std::string& text, MsgIcon i, MsgButtons b, const std::string& c) override
+        {
             seen->push_back(t->armed);
             return RecordingPrompt::message(text, i, b, c);
         }
@@ -230,7 +242,8 @@ TEST_F(SensorPollTest, TimerIsKilledFirstAndSetAgainLast) {
     EXPECT_EQ(timer.calls.back(), "arm 10");
 }
 
-TEST_F(SensorPollTest, VanishedPortStopsPollingWithOneMessage) {
+TEST_F(SensorPollTest, VanishedPortStopsPollingWithOneMessage)
+{
     startCheck(kGen3Identity);
     port->failQueueState = true;
     for (int i = 0; i < 50; ++i)
@@ -241,7 +254,8 @@ TEST_F(SensorPollTest, VanishedPortStopsPollingWithOneMessage) {
     EXPECT_TRUE(check->frame().stopped());
 }
 
-TEST_F(SensorPollTest, PollThatCannotBeWrittenIsReportedAndRetriedByTheMissRule) {
+TEST_F(SensorPollTest, PollThatCannotBeWrittenIsReportedAndRetriedByTheMissRule)
+{
     startCheck(kGen3Identity);
     port->deliver(R0);
     port->failWrite = true;
@@ -255,7 +269,8 @@ TEST_F(SensorPollTest, PollThatCannotBeWrittenIsReportedAndRetriedByTheMissRule)
     EXPECT_EQ(writesOf("02"), 2); // the first poll and the one after the report
 }
 
-TEST_F(SensorPollTest, ClosedWindowTakesNoMoreTicks) {
+TEST_F(SensorPollTest, ClosedWindowTakesNoMoreTicks)
+{
     startCheck(kGen3Identity);
     check->stop();
     port->deliver(R1);
@@ -264,7 +279,8 @@ TEST_F(SensorPollTest, ClosedWindowTakesNoMoreTicks) {
     EXPECT_FALSE(timer.armed);
 }
 
-TEST_F(SensorPollTest, LaterBoardNeedsThirtyNineBytes) {
+TEST_F(SensorPollTest, LaterBoardNeedsThirtyNineBytes)
+{
     startCheck(kGen4Identity);
     std::string s(36, '0');
     s[34] = '1'; // position 35

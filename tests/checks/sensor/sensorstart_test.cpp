@@ -27,13 +27,15 @@ struct StartCase {
     bool column5;
     ModuleType moduleType; // g_ModuleType afterwards (17 before)
 };
-void PrintTo(const StartCase& c, std::ostream* os) {
+void PrintTo(const StartCase& c, std::ostream* os)
+{
     *os << c.name;
 }
 
 class SensorStart : public PollLineTest, public ::testing::WithParamInterface<StartCase> {};
 
-std::vector<uint8_t> configBlock(bool nibbles, uint8_t high, uint8_t low) {
+std::vector<uint8_t> configBlock(bool nibbles, uint8_t high, uint8_t low)
+{
     std::vector<uint8_t> b{'F', 'C'};
     const uint8_t records[2][3] = {{0xE0, 0x00, 0x05}, {0xE2, high, low}};
     for (const auto& r : records) {
@@ -52,7 +54,8 @@ std::vector<uint8_t> configBlock(bool nibbles, uint8_t high, uint8_t low) {
     return b;
 }
 
-TEST_P(SensorStart, IdentifiesConfiguresAndPolls) {
+TEST_P(SensorStart, IdentifiesConfiguresAndPolls)
+{
     const StartCase& c = GetParam();
     g_BusMode = c.busMode;
     g_BusPrefixAC = c.prefixAC;

@@ -21,8 +21,8 @@ SimulatedLine::~SimulatedLine()
 
 bool SimulatedLine::openMainPort()
 {
-    return OpenComPort(m_port, &g_ComHandle, g_LineSettings.baud, g_LineSettings.dataBits, g_LineSettings.parity,
-                       g_LineSettings.stopBits);
+    return OpenComPort(m_port, &g_ComHandle, g_LineSettings.baud, g_LineSettings.dataBits,
+                       g_LineSettings.parity, g_LineSettings.stopBits);
 }
 
 void WhenModal(std::function<void(QWidget*)> action, int timeoutMs)

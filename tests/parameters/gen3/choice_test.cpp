@@ -16,8 +16,9 @@ using gen3testing::nul;
 
 // The fake port as the open line (from FakeLine), answering each write with the next reply.
 class OpenEditor : public testing::Test, protected gen3testing::FakeLine {
-  protected:
-    void SetUp() override {
+protected:
+    void SetUp() override
+    {
         g_Busy = 1;
         UnregisterParameterEditors();
         for (int i = 0; i < kParameterEditorCount; ++i) {
@@ -34,7 +35,8 @@ class OpenEditor : public testing::Test, protected gen3testing::FakeLine {
             replies.erase(replies.begin());
         };
     }
-    void TearDown() override {
+    void TearDown() override
+    {
         UnregisterParameterEditors();
         ResetSharedState();
     }
@@ -45,7 +47,8 @@ class OpenEditor : public testing::Test, protected gen3testing::FakeLine {
 
 const std::string kFF("FF\0", 3);
 
-TEST_F(OpenEditor, IdentifiesOnceAfterTwoPurgesAndRunsTheChosenEditor) {
+TEST_F(OpenEditor, IdentifiesOnceAfterTwoPurgesAndRunsTheChosenEditor)
+{
     replies = {nul("FF04.10 Chipcontact modul")};
     const int64_t start = fc.clock.nowMs();
     OpenParameterEditor();
@@ -58,7 +61,8 @@ TEST_F(OpenEditor, IdentifiesOnceAfterTwoPurgesAndRunsTheChosenEditor) {
     EXPECT_TRUE(g_ComHandle != nullptr); // the main frame closes it
 }
 
-TEST_F(OpenEditor, SharedLineAddressesTheIdentification) {
+TEST_F(OpenEditor, SharedLineAddressesTheIdentification)
+{
     g_BusMode = 1;
     g_BusPrefixAC = 1;
     g_BusAddress = 3;
@@ -68,7 +72,8 @@ TEST_F(OpenEditor, SharedLineAddressesTheIdentification) {
     EXPECT_EQ(ran, std::vector<ParameterEditorId>{ParameterEditorId::CParGlobalV3Dlg});
 }
 
-TEST_F(OpenEditor, RepeatsOnAFAtMostThreeTimes) {
+TEST_F(OpenEditor, RepeatsOnAFAtMostThreeTimes)
+{
     replies = {nul("AF"), nul("FF04.10 Omron")};
     OpenParameterEditor();
     EXPECT_EQ(writes(), (std::vector<std::string>{kFF, kFF}));
@@ -84,7 +89,8 @@ TEST_F(OpenEditor, RepeatsOnAFAtMostThreeTimes) {
     EXPECT_EQ(prompt.texts(), std::vector<std::string>{"Cannot read from COM"});
 }
 
-TEST_F(OpenEditor, FailuresAreSaidAndNoEditorRuns) {
+TEST_F(OpenEditor, FailuresAreSaidAndNoEditorRuns)
+{
     struct Row {
         const char* name;
         std::vector<Bytes> replies;
@@ -107,7 +113,8 @@ TEST_F(OpenEditor, FailuresAreSaidAndNoEditorRuns) {
     }
 }
 
-TEST_F(OpenEditor, AnEditorNotYetAvailableIsNamed) {
+TEST_F(OpenEditor, AnEditorNotYetAvailableIsNamed)
+{
     replies = {nul("FF04.10 Card Labeler")};
     OpenParameterEditor();
     replies = {nul("FF13.10 Ombrel")};
@@ -118,7 +125,8 @@ TEST_F(OpenEditor, AnEditorNotYetAvailableIsNamed) {
                                         "Parameter editor for card-mailing machine is not available"}));
 }
 
-TEST(EditorNames, EveryEditorHasItsClassName) {
+TEST(EditorNames, EveryEditorHasItsClassName)
+{
     EXPECT_STREQ(ParameterEditorClassName(ParameterEditorId::CParGlobalV3ExitDlg), "CParGlobalV3ExitDlg");
     EXPECT_STREQ(ParameterEditorClassName(ParameterEditorId::CParCardLabelerDlg), "CParCardLabelerDlg");
     EXPECT_STREQ(ParameterEditorClassName(ParameterEditorId::ParLanvikLongDlg), "ParLanvikLongDlg");

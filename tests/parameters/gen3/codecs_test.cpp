@@ -6,7 +6,8 @@
 
 using Bytes = std::vector<uint8_t>;
 
-TEST(ParameterRecords, PlainBlockGivesEachCompleteRecord) {
+TEST(ParameterRecords, PlainBlockGivesEachCompleteRecord)
+{
     // Two header bytes, E0 = 258, E5 = 0, closing id.
     const Bytes block{'F', 'C', 0xE0, 0x01, 0x02, 0xE5, 0x00, 0x00, 0x00};
     const auto records = DecodeParameterRecords(block.data(), static_cast<uint32_t>(block.size()));
@@ -17,7 +18,8 @@ TEST(ParameterRecords, PlainBlockGivesEachCompleteRecord) {
     EXPECT_EQ(records[1].value(), 0);
 }
 
-TEST(ParameterRecords, IncompleteTailIsNotARecord) {
+TEST(ParameterRecords, IncompleteTailIsNotARecord)
+{
     const Bytes block{'F', 'C', 0xE0, 0x01, 0x02, 0xE1, 0x05};
     const auto records = DecodeParameterRecords(block.data(), static_cast<uint32_t>(block.size()));
     ASSERT_EQ(records.size(), 1u);
@@ -33,7 +35,8 @@ struct FoldCase {
 
 class NibbleFold : public testing::TestWithParam<FoldCase> {};
 
-TEST_P(NibbleFold, FoldsToThePlainBlock) {
+TEST_P(NibbleFold, FoldsToThePlainBlock)
+{
     const auto& c = GetParam();
     Bytes buffer = c.wire;
     buffer.resize(532, 0xEE); // stale bytes behind the reply must not leak in
@@ -58,7 +61,8 @@ INSTANTIATE_TEST_SUITE_P(Cases, NibbleFold,
                                  {0xE0, 0x12, 0x34, 0xD7, 0xFE, 0x01, 0x00, 0x00, 0x00}}),
                          [](const testing::TestParamInfo<FoldCase>& p) { return std::string(p.param.name); });
 
-TEST(NibbleFold, SixteenRecordsGiveFiftyOneBytes) {
+TEST(NibbleFold, SixteenRecordsGiveFiftyOneBytes)
+{
     Bytes wire{'F', 'B'};
     for (int i = 0; i < 16; ++i) {
         wire.push_back(static_cast<uint8_t>(0xD0 + i));
@@ -74,7 +78,8 @@ TEST(NibbleFold, SixteenRecordsGiveFiftyOneBytes) {
     EXPECT_EQ(records[15].value(), 0xF012);
 }
 
-TEST(SpeedByteCodec, PartsCases) {
+TEST(SpeedByteCodec, PartsCases)
+{
     struct Row {
         uint32_t speed;
         uint8_t byte;
@@ -89,7 +94,8 @@ TEST(SpeedByteCodec, PartsCases) {
     }
 }
 
-TEST(FlagByteCodec, FlagsOneAndSevenAndBitSevenIgnoredOnReading) {
+TEST(FlagByteCodec, FlagsOneAndSevenAndBitSevenIgnoredOnReading)
+{
     const uint32_t flags[7] = {1, 0, 0, 0, 0, 0, 1};
     EXPECT_EQ(FlagByte(flags, 7), 0xC1);
     // Only exactly 1 counts as set.
@@ -101,7 +107,8 @@ TEST(FlagByteCodec, FlagsOneAndSevenAndBitSevenIgnoredOnReading) {
     EXPECT_GE(FlagByte(back, 0), 0x80);
 }
 
-TEST(SetCommands, DecimalLayoutAndItsBoundary) {
+TEST(SetCommands, DecimalLayoutAndItsBoundary)
+{
     EXPECT_EQ(*DecimalSetCommand("E3", 250), (Bytes{'E', '3', '0', '0', '2', '5', '0', 0}));
     EXPECT_EQ(*DecimalSetCommand("DF", 7), (Bytes{'D', 'F', '0', '0', '0', '0', '7', 0}));
     EXPECT_EQ(*DecimalSetCommand("E0", 99999), (Bytes{'E', '0', '9', '9', '9', '9', '9', 0}));
@@ -109,13 +116,15 @@ TEST(SetCommands, DecimalLayoutAndItsBoundary) {
     EXPECT_FALSE(DecimalSetCommand("E", 1).has_value());
 }
 
-TEST(SetCommands, BytePairLayout) {
+TEST(SetCommands, BytePairLayout)
+{
     EXPECT_EQ(BytePairSetCommand("D1", 0x83, 0x90), (Bytes{'D', '1', 0x83, 0x90, 0}));
     EXPECT_EQ(RegisterName(0xD5), "D5");
     EXPECT_EQ(RegisterName(0xE3), "E3");
 }
 
-TEST(CounterCodec, PlainAndFoldedReplies) {
+TEST(CounterCodec, PlainAndFoldedReplies)
+{
     const Bytes plain{'F', 'A', 0x10, 0x27, 0x00, 0x00, 0x00};
     EXPECT_EQ(CounterFromReply(plain.data()), 10000u);
     Bytes shared{'F', 'A', 0x31, 0x30, 0x32, 0x37, 0x30, 0x30, 0x30, 0x30, 0x00};
@@ -125,7 +134,8 @@ TEST(CounterCodec, PlainAndFoldedReplies) {
     EXPECT_EQ(CounterFromReply(high.data()), 0xFFFFFFFFu);
 }
 
-TEST(LeadingDecimalText, BlanksSignDigitsAndBounds) {
+TEST(LeadingDecimalText, BlanksSignDigitsAndBounds)
+{
     auto parse = [](const std::string& s) {
         return LeadingDecimal(reinterpret_cast<const uint8_t*>(s.data()), static_cast<uint32_t>(s.size()));
     };

@@ -28,8 +28,9 @@ namespace {
 using namespace gen3testing;
 
 class TestFileChooser : public FileChooser {
-  public:
-    std::optional<std::string> saveFileName(const SaveFileQuestion& q) override {
+public:
+    std::optional<std::string> saveFileName(const SaveFileQuestion& q) override
+    {
         asked.push_back(q);
         return answer;
     }
@@ -38,8 +39,9 @@ class TestFileChooser : public FileChooser {
 };
 
 class PdfChooser : public PrintChooser {
-  public:
-    Result choose(QWidget*, ChosenPrinter& chosen) override {
+public:
+    Result choose(QWidget*, ChosenPrinter& chosen) override
+    {
         ++asked;
         if (path.isEmpty()) return Result::Cancelled;
         auto printer = std::make_unique<QPrinter>(QPrinter::HighResolution);
@@ -58,13 +60,15 @@ class PdfChooser : public PrintChooser {
 
 class Gen3EditorGuiTest : public QObject {
     Q_OBJECT
-  private slots:
-    void initTestCase() {
+private slots:
+    void initTestCase()
+    {
         InstallQtSeams();
         InstallParameterEditorTools();
     }
 
-    void firmwareParameterCommand_data() {
+    void firmwareParameterCommand_data()
+    {
         QTest::addColumn<int>("busMode");
         QTest::addColumn<int>("prefixAC");
         QTest::newRow("plain line") << 0 << 0;
@@ -73,7 +77,8 @@ class Gen3EditorGuiTest : public QObject {
     }
 
     // The menu command as the main frame runs it: port open, busy flag set, then the hook.
-    void firmwareParameterCommand() {
+    void firmwareParameterCommand()
+    {
         QFETCH(int, busMode);
         QFETCH(int, prefixAC);
         SimulatedLine line;
@@ -130,7 +135,8 @@ class Gen3EditorGuiTest : public QObject {
         QCOMPARE(g_Busy, 1); // the main frame clears it
     }
 
-    void editorsNotYetBuiltAreNamed() {
+    void editorsNotYetBuiltAreNamed()
+    {
         SimulatedLine line;
         RecordingPrompt prompt;
         line.board.setReleaseText("03.10 Chipcontact modul Laser");
@@ -141,7 +147,8 @@ class Gen3EditorGuiTest : public QObject {
                      "Parameter editor for double-chip station, earlier controllers is not available"});
     }
 
-    void noKeyLeavesEverythingEditable() {
+    void noKeyLeavesEverythingEditable()
+    {
         SimulatedLine line;
         ParameterBoard registers(line.board);
         RecordingPrompt prompt;
@@ -189,7 +196,8 @@ class Gen3EditorGuiTest : public QObject {
         QVERIFY(!dialog.isVisible());
     }
 
-    void buttonsAreLockedWhileARequestRuns() {
+    void buttonsAreLockedWhileARequestRuns()
+    {
         SimulatedLine line;
         ParameterBoard registers(line.board);
         RecordingPrompt prompt;
@@ -217,7 +225,8 @@ class Gen3EditorGuiTest : public QObject {
         dialog.reject();
     }
 
-    void saveAndPrint() {
+    void saveAndPrint()
+    {
         QTemporaryDir dir;
         QVERIFY(dir.isValid());
         const QString previous = QDir::currentPath();

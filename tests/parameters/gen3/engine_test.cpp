@@ -18,14 +18,16 @@ namespace {
 using namespace gen3testing;
 using namespace gen3testing::globalv3;
 
-Bytes b(std::initializer_list<int> v) {
+Bytes b(std::initializer_list<int> v)
+{
     Bytes out;
     for (int x : v)
         out.push_back(static_cast<uint8_t>(x));
     return out;
 }
 
-Bytes nibbleBlock(char page, std::initializer_list<std::pair<int, int>> records) {
+Bytes nibbleBlock(char page, std::initializer_list<std::pair<int, int>> records)
+{
     Bytes out{'F', static_cast<uint8_t>(page)};
     for (auto [id, v] : records) {
         out.push_back(static_cast<uint8_t>(id));
@@ -36,7 +38,8 @@ Bytes nibbleBlock(char page, std::initializer_list<std::pair<int, int>> records)
     return out;
 }
 
-void answerIdentity(Line& line, const std::string& prefix, const std::string& release) {
+void answerIdentity(Line& line, const std::string& prefix, const std::string& release)
+{
     line.replies[prefix + "F9"] = nul("F9  4711");
     line.replies[prefix + (prefix.empty() ? "FA" : "FA1")] =
         prefix.empty() ? b({'F', 'A', 0x10, 0x27, 0, 0, 0})
@@ -44,7 +47,8 @@ void answerIdentity(Line& line, const std::string& prefix, const std::string& re
     line.replies[prefix + "FF"] = nul("FF" + release);
 }
 
-TEST(Gen3StartUp, PlainLineRequestsInOrderAndDecodesBothPages) {
+TEST(Gen3StartUp, PlainLineRequestsInOrderAndDecodesBothPages)
+{
     Line line;
     answerIdentity(line, "", "04.10 Card Feeder 2 test");
     line.replies["FC"] = plainBlock('C', {{0xE0, 258}, {0xE5, 0}, {0xEF, 65535}});
@@ -84,7 +88,8 @@ TEST(Gen3StartUp, PlainLineRequestsInOrderAndDecodesBothPages) {
     EXPECT_TRUE(line.prompt.shown.empty());
 }
 
-TEST(Gen3StartUp, SharedLineAddressesEveryRequestAndFoldsNibbles) {
+TEST(Gen3StartUp, SharedLineAddressesEveryRequestAndFoldsNibbles)
+{
     for (int ac : {1, 0}) {
         SCOPED_TRACE(ac);
         Line line;
@@ -109,7 +114,8 @@ TEST(Gen3StartUp, SharedLineAddressesEveryRequestAndFoldsNibbles) {
     }
 }
 
-TEST(Gen3StartUp, SilentPageKeepsItsFieldsAndSaysNoReply) {
+TEST(Gen3StartUp, SilentPageKeepsItsFieldsAndSaysNoReply)
+{
     Line line;
     answerIdentity(line, "", "04.10 Flip-Over");
     line.replies["FC"] = plainBlock('C', {{0xE0, 77}});
@@ -124,7 +130,8 @@ TEST(Gen3StartUp, SilentPageKeepsItsFieldsAndSaysNoReply) {
     EXPECT_TRUE(line.prompt.shown.empty());
 }
 
-TEST(Gen3StartUp, ShortNibbleGroupDecodesNothing) {
+TEST(Gen3StartUp, ShortNibbleGroupDecodesNothing)
+{
     Line line;
     g_BusMode = 1;
     g_BusAddress = 3;
@@ -138,7 +145,8 @@ TEST(Gen3StartUp, ShortNibbleGroupDecodesNothing) {
     EXPECT_EQ(statusLine().text(), "No reply");
 }
 
-TEST(Gen3NibbleRead, EndlessGroupsStopAtTheBufferAndNeverWritePastIt) {
+TEST(Gen3NibbleRead, EndlessGroupsStopAtTheBufferAndNeverWritePastIt)
+{
     Line line;
     Bytes endless{'F', 'C'};
     for (int i = 0; i < 200; ++i) {
@@ -156,7 +164,8 @@ TEST(Gen3NibbleRead, EndlessGroupsStopAtTheBufferAndNeverWritePastIt) {
         EXPECT_EQ(buffer[i], 0xAB) << i;
 }
 
-TEST(Gen3StartUp, CounterRefusalGivesZeroAndShortCounterKeepsTheValue) {
+TEST(Gen3StartUp, CounterRefusalGivesZeroAndShortCounterKeepsTheValue)
+{
     {
         Line line;
         answerIdentity(line, "", "x");
@@ -180,7 +189,8 @@ TEST(Gen3StartUp, CounterRefusalGivesZeroAndShortCounterKeepsTheValue) {
     }
 }
 
-TEST(Gen3StartUp, ReleaseTextIsBoundedAndOnlyCompleteRepliesCount) {
+TEST(Gen3StartUp, ReleaseTextIsBoundedAndOnlyCompleteRepliesCount)
+{
     Line line;
     answerIdentity(line, "", std::string(400, 'Q'));
     ParameterEditorModel m(GlobalV3Description());
@@ -200,8 +210,9 @@ TEST(Gen3StartUp, ReleaseTextIsBoundedAndOnlyCompleteRepliesCount) {
 // --- Set handlers of the input-module editor ----------------------------------------
 
 class GlobalV3Set : public testing::Test {
-  protected:
-    void SetUp() override {
+protected:
+    void SetUp() override
+    {
         model.setReleaseText("04.10 Card Feeder");
         model.applyRfuStep();
         model.applyKeyTable();
@@ -215,7 +226,8 @@ class GlobalV3Set : public testing::Test {
     ParameterEditorModel model{GlobalV3Description()};
 };
 
-TEST_F(GlobalV3Set, DecimalRowsAndTheirBoundary) {
+TEST_F(GlobalV3Set, DecimalRowsAndTheirBoundary)
+{
     struct Row {
         int field;
         int button;
@@ -241,7 +253,8 @@ TEST_F(GlobalV3Set, DecimalRowsAndTheirBoundary) {
     }
 }
 
-TEST_F(GlobalV3Set, SharedLineSendsThePrefixAsAWriteOfItsOwn) {
+TEST_F(GlobalV3Set, SharedLineSendsThePrefixAsAWriteOfItsOwn)
+{
     g_BusMode = 1;
     g_BusAddress = 3;
     model.setValue(Par(27), 7);
@@ -249,7 +262,8 @@ TEST_F(GlobalV3Set, SharedLineSendsThePrefixAsAWriteOfItsOwn) {
     EXPECT_EQ(written(), (std::vector<std::string>{"AD3", z("D700007")}));
 }
 
-TEST_F(GlobalV3Set, FlagGroupsAndMotorsShareTheirRegisters) {
+TEST_F(GlobalV3Set, FlagGroupsAndMotorsShareTheirRegisters)
+{
     // Both D2 buttons send the flags dev 17-23 with motor 1.
     model.setValue(Motor(1), 13);
     EXPECT_TRUE(model.set(1688));
@@ -269,7 +283,8 @@ TEST_F(GlobalV3Set, FlagGroupsAndMotorsShareTheirRegisters) {
     EXPECT_EQ(written(), (std::vector<std::string>{z("D1\x80\x80"), z("D1\x81\x81")}));
 }
 
-TEST_F(GlobalV3Set, AWriteThatDoesNotLeaveTheLineIsReported) {
+TEST_F(GlobalV3Set, AWriteThatDoesNotLeaveTheLineIsReported)
+{
     model.setValue(Par(1), 7);
     line.port->stuckOutQueue = 8;
     EXPECT_FALSE(model.set(1616));
@@ -279,7 +294,8 @@ TEST_F(GlobalV3Set, AWriteThatDoesNotLeaveTheLineIsReported) {
     EXPECT_EQ(line.prompt.texts(), (std::vector<std::string>{"Cannot write to COM", "Cannot write to COM"}));
 }
 
-TEST_F(GlobalV3Set, SpeedAboveThirtyOneIsRefused) {
+TEST_F(GlobalV3Set, SpeedAboveThirtyOneIsRefused)
+{
     model.setValue(Motor(3), 32);
     EXPECT_FALSE(model.set(1686));
     EXPECT_TRUE(written().empty());
@@ -288,7 +304,8 @@ TEST_F(GlobalV3Set, SpeedAboveThirtyOneIsRefused) {
     EXPECT_EQ(model.value(Motor(3)), 32);
 }
 
-TEST(GlobalV3SetUnread, HalfThatCannotBeEditedAndWasNeverReadIsNotOverwritten) {
+TEST(GlobalV3SetUnread, HalfThatCannotBeEditedAndWasNeverReadIsNotOverwritten)
+{
     Line line;
     ParameterEditorModel model(GlobalV3Description());
     // "Paper Pre Folder": motor 5 editable, motor 4 not; dev 23 editable, motor 1 not.
@@ -307,7 +324,8 @@ TEST(GlobalV3SetUnread, HalfThatCannotBeEditedAndWasNeverReadIsNotOverwritten) {
     EXPECT_EQ(line.writes(), std::vector<std::string>{z("D4\x89\x94")});
 }
 
-TEST(GlobalV3Exchange, FrameworkMessagesStopTheExchange) {
+TEST(GlobalV3Exchange, FrameworkMessagesStopTheExchange)
+{
     RecordingPrompt prompt;
     ParameterEditorModel model(GlobalV3Description());
     ControlInput in;
@@ -347,7 +365,8 @@ enum SampleField {
     kStepsHigh
 };
 
-EditorDescription sampleDescription() {
+EditorDescription sampleDescription()
+{
     EditorDescription d;
     d.className = "Sample";
     d.title = "Parameter Global";
@@ -422,13 +441,15 @@ EditorDescription sampleDescription() {
 }
 
 class SampleEditor : public testing::Test {
-  protected:
-    void SetUp() override {
+protected:
+    void SetUp() override
+    {
         model.setReleaseText("1.5 Sample");
         model.applyRfuStep();
         model.applyKeyTable();
     }
-    void read(Page page, std::initializer_list<std::pair<int, int>> records) {
+    void read(Page page, std::initializer_list<std::pair<int, int>> records)
+    {
         const Bytes block = plainBlock(page == Page::Integer ? 'C' : 'B', records);
         model.decodePage(page, block.data(), static_cast<uint32_t>(block.size()));
     }
@@ -437,7 +458,8 @@ class SampleEditor : public testing::Test {
     ParameterEditorModel model{description};
 };
 
-TEST_F(SampleEditor, OffsetWithReference) {
+TEST_F(SampleEditor, OffsetWithReference)
+{
     read(Page::Integer, {{0xE0, 0xC510}});
     EXPECT_EQ(model.value(kOffset), 1296);
     EXPECT_EQ(model.value(kReference), 3);
@@ -463,7 +485,8 @@ TEST_F(SampleEditor, OffsetWithReference) {
     EXPECT_EQ(line.prompt.shown.size(), 2u);
 }
 
-TEST_F(SampleEditor, ByteHalves) {
+TEST_F(SampleEditor, ByteHalves)
+{
     read(Page::Integer, {{0xE6, 0xC828}, {0xE1, 0x8503}});
     EXPECT_EQ(model.value(kFoil), 40);
     EXPECT_EQ(model.value(kFoilLabel), 200);
@@ -491,7 +514,8 @@ TEST_F(SampleEditor, ByteHalves) {
     EXPECT_TRUE(line.writes().empty());
 }
 
-TEST_F(SampleEditor, ChoiceFlagsAndSpeedInOneRegister) {
+TEST_F(SampleEditor, ChoiceFlagsAndSpeedInOneRegister)
+{
     read(Page::FlagSpeed, {{0xD2, 0x85CD}});
     EXPECT_EQ(model.value(kFolder), 5);
     EXPECT_EQ(std::vector<int64_t>(
@@ -511,7 +535,8 @@ TEST_F(SampleEditor, ChoiceFlagsAndSpeedInOneRegister) {
     EXPECT_TRUE(line.writes().empty());
 }
 
-TEST_F(SampleEditor, ScanReadsOnlyAnEchoedReadingAndIsNeverAddressed) {
+TEST_F(SampleEditor, ScanReadsOnlyAnEchoedReadingAndIsNeverAddressed)
+{
     g_BusMode = 1;
     g_BusAddress = 3;
     line.replies["F01"] = Bytes{'F', '0', '1', '1', '2', '3', '\n'};
@@ -530,7 +555,8 @@ TEST_F(SampleEditor, ScanReadsOnlyAnEchoedReadingAndIsNeverAddressed) {
     EXPECT_EQ(line.writes().size(), 4u);
 }
 
-TEST_F(SampleEditor, UnlockAfterThePrefixThenHides) {
+TEST_F(SampleEditor, UnlockAfterThePrefixThenHides)
+{
     g_BusMode = 1;
     g_BusPrefixAC = 1;
     g_BusAddress = 3;
@@ -541,7 +567,8 @@ TEST_F(SampleEditor, UnlockAfterThePrefixThenHides) {
     EXPECT_FALSE(model.isEnabled(142));
 }
 
-TEST(SampleKeys, CaptionOnlyAndExplicitEnablesAndTheNoKeyRule) {
+TEST(SampleKeys, CaptionOnlyAndExplicitEnablesAndTheNoKeyRule)
+{
     EditorDescription d = sampleDescription();
     ParameterEditorModel m(d);
     m.setReleaseText("Sample");
@@ -568,7 +595,8 @@ TEST(SampleKeys, CaptionOnlyAndExplicitEnablesAndTheNoKeyRule) {
     EXPECT_EQ(none.text(200), "rfu");
 }
 
-TEST(SampleKeys, FailedIdentifyLeavesNoModuleOfThePreviousTool) {
+TEST(SampleKeys, FailedIdentifyLeavesNoModuleOfThePreviousTool)
+{
     Line line;
     g_ModuleType = 5;
     EditorDescription d = sampleDescription();
@@ -578,7 +606,8 @@ TEST(SampleKeys, FailedIdentifyLeavesNoModuleOfThePreviousTool) {
     EXPECT_EQ(statusLine().text(), "No reply");
 }
 
-TEST(EditorColours, ByValueAndTheAnalogueException) {
+TEST(EditorColours, ByValueAndTheAnalogueException)
+{
     WriteEditorColours();
     EditorDescription d = sampleDescription();
     ParameterEditorModel m(d);

@@ -24,18 +24,21 @@ namespace {
 
 using namespace gen3testing;
 
-bool checked(QWidget* dialog, int id) {
+bool checked(QWidget* dialog, int id)
+{
     auto* b = qobject_cast<QAbstractButton*>(widget(dialog, id));
     return b && b->isChecked();
 }
 
-void type(QWidget* dialog, int id, const QString& text) {
+void type(QWidget* dialog, int id, const QString& text)
+{
     if (auto* e = qobject_cast<QLineEdit*>(widget(dialog, id))) e->setText(text);
 }
 
 // A button press that sends a request: waits until the board has it, so the next
 // button's purge cannot drop it on its way.
-void press(QWidget* dialog, SimBoard& board, int id, Checks& checks) {
+void press(QWidget* dialog, SimBoard& board, int id, Checks& checks)
+{
     const size_t before = board.requests().size();
     click(dialog, id);
     checks.expect(board.waitForRequests(before + 1), QStringLiteral("button %1 sent nothing").arg(id));
@@ -45,15 +48,17 @@ void press(QWidget* dialog, SimBoard& board, int id, Checks& checks) {
 
 class Gen3bEditorsGuiTest : public QObject {
     Q_OBJECT
-  private slots:
-    void initTestCase() {
+private slots:
+    void initTestCase()
+    {
         InstallQtSeams();
         InstallParameterEditorTools();
     }
 
     void init() { ResetSharedState(); }
 
-    void cardLabeler() {
+    void cardLabeler()
+    {
         SimulatedLine line;
         ParameterBoard registers(line.board);
         RecordingPrompt prompt;
@@ -99,7 +104,8 @@ class Gen3bEditorsGuiTest : public QObject {
         QVERIFY(prompt.shown.empty());
     }
 
-    void sorterMeterTitleAndScan() {
+    void sorterMeterTitleAndScan()
+    {
         SimulatedLine line;
         ParameterBoard registers(line.board);
         RecordingPrompt prompt;
@@ -122,7 +128,8 @@ class Gen3bEditorsGuiTest : public QObject {
         QCOMPARE(registers.setCommands(), std::vector<std::string>{"E701119"});
     }
 
-    void twoChipStationOnASharedLine() {
+    void twoChipStationOnASharedLine()
+    {
         SimulatedLine line;
         ParameterBoard registers(line.board);
         RecordingPrompt prompt;
@@ -166,7 +173,8 @@ class Gen3bEditorsGuiTest : public QObject {
         QVERIFY(prompt.shown.empty());
     }
 
-    void multichipStation() {
+    void multichipStation()
+    {
         SimulatedLine line;
         ParameterBoard registers(line.board);
         RecordingPrompt prompt;
@@ -210,7 +218,8 @@ class Gen3bEditorsGuiTest : public QObject {
         QVERIFY(prompt.shown.empty());
     }
 
-    void outputModuleFolderAndUnlock() {
+    void outputModuleFolderAndUnlock()
+    {
         SimulatedLine line;
         ParameterBoard registers(line.board);
         RecordingPrompt prompt;
@@ -247,7 +256,8 @@ class Gen3bEditorsGuiTest : public QObject {
     }
 
     // A board without D2: no folder is selected, and the Set says so instead of sending.
-    void outputModuleWithoutFolderChoice() {
+    void outputModuleWithoutFolderChoice()
+    {
         SimulatedLine line;
         ParameterBoard registers(line.board);
         RecordingPrompt prompt;

@@ -22,9 +22,10 @@ using namespace gen3testing;
 
 // An editor after its key table has been applied to a release text, reached by control ids.
 class Editor : public KeyedEditor {
-  public:
+public:
     using KeyedEditor::KeyedEditor;
-    void read(const Records& integer, const Records& flagSpeed = {}) {
+    void read(const Records& integer, const Records& flagSpeed = {})
+    {
         for (auto [page, code, records] :
              {std::tuple{Page::Integer, 'C', integer}, {Page::FlagSpeed, 'B', flagSpeed}}) {
             if (records.empty()) continue;
@@ -33,7 +34,8 @@ class Editor : public KeyedEditor {
         }
     }
     // The field of an edit, check box or radio button.
-    int field(int control) const {
+    int field(int control) const
+    {
         const auto& fields = model.description().fields;
         for (size_t f = 0; f < fields.size(); ++f) {
             const auto& radios = fields[f].radios;
@@ -62,7 +64,8 @@ struct KeyRow {
 
 class KeyTables : public testing::TestWithParam<KeyRow> {};
 
-TEST_P(KeyTables, CaptionEnableAndShowTheModuleFound) {
+TEST_P(KeyTables, CaptionEnableAndShowTheModuleFound)
+{
     const KeyRow& r = GetParam();
     g_ModuleType = 9;
     Editor e(r.description(), r.release);
@@ -221,7 +224,8 @@ INSTANTIATE_TEST_SUITE_P(Editors, KeyTables, testing::ValuesIn(kKeyRows),
                              return std::string(row.param.name);
                          });
 
-TEST(WindowTitle, FollowsTheSorterMeterKey) {
+TEST(WindowTitle, FollowsTheSorterMeterKey)
+{
     Line line;
     line.replies["FF"] =
         Bytes{'F', 'F', '0', '4', ' ', 'S', 'o', 'r', 't', 'e', 'r', ' ', 'M', 'e', 't', 'e', 'r', 0};
@@ -238,7 +242,8 @@ TEST(WindowTitle, FollowsTheSorterMeterKey) {
 
 // ------------------------------------------------------------------ reading the registers
 
-TEST(CardLabelerRead, AdcPairSerialNumberFlagsAndMotors) {
+TEST(CardLabelerRead, AdcPairSerialNumberFlagsAndMotors)
+{
     Editor e(CardLabelerV3Description(), "Card Labeler");
     e.read({{0xE6, 0xC828}, {0xE0, 0}}, {{0xD0, 999}, {0xD1, 0x4201}, {0xD2, 0x8C41}, {0xD5, 25}});
     EXPECT_EQ(e.get(cl::kAdcFoil), 40);
@@ -254,7 +259,8 @@ TEST(CardLabelerRead, AdcPairSerialNumberFlagsAndMotors) {
     EXPECT_EQ(e.get(cl::MotorEdit(1)), 12);
 }
 
-TEST(Chip2Read, OffsetsWithTheirReferenceSensors) {
+TEST(Chip2Read, OffsetsWithTheirReferenceSensors)
+{
     struct Row {
         int high, low;
         int64_t offset, reference;
@@ -277,7 +283,8 @@ TEST(Chip2Read, OffsetsWithTheirReferenceSensors) {
     EXPECT_EQ(e.get(c2::kSerial), 0);
 }
 
-TEST(Chip8Read, SevenBitsOfEachHalf) {
+TEST(Chip8Read, SevenBitsOfEachHalf)
+{
     struct Row {
         int value;
         int64_t low, high;
@@ -292,7 +299,8 @@ TEST(Chip8Read, SevenBitsOfEachHalf) {
     }
 }
 
-TEST(OutputRead, FolderChoiceFlagsAndMotorOne) {
+TEST(OutputRead, FolderChoiceFlagsAndMotorOne)
+{
     Editor e(GlobalV3ExitDescription(), "Outputtransport");
     EXPECT_EQ(e.get(ex::FolderRadio(0)), -1);
     e.read({}, {{0xD2, 0x85CD}, {0xD1, 0x0140}, {0xD0, 77}});
@@ -322,7 +330,8 @@ struct SetRow {
 };
 
 void runSets(const EditorDescription& d, const std::string& release, const Records& integer,
-             const Records& flagSpeed, const std::vector<SetRow>& rows, bool sharedLine = false) {
+             const Records& flagSpeed, const std::vector<SetRow>& rows, bool sharedLine = false)
+{
     for (const SetRow& r : rows) {
         SCOPED_TRACE(r.what);
         Line line;
@@ -351,7 +360,8 @@ void runSets(const EditorDescription& d, const std::string& release, const Recor
     }
 }
 
-TEST(CardLabelerSet, AdcPairAndTheByteRegisters) {
+TEST(CardLabelerSet, AdcPairAndTheByteRegisters)
+{
     const std::vector<SetRow> rows{
         {"E6 pair", {{2386, 40}, {2387, 200}}, cl::kSetE6, "E651240", "", {}},
         {"E6 empty pair", {{2386, 0}, {2387, 0}}, cl::kSetE6, "E632768", "", {{2386, 0}, {2387, 128}}},
@@ -383,13 +393,15 @@ TEST(CardLabelerSet, AdcPairAndTheByteRegisters) {
             rows);
 }
 
-TEST(CardLabelerSet, DisabledHalfNeverReadIsNotOverwritten) {
+TEST(CardLabelerSet, DisabledHalfNeverReadIsNotOverwritten)
+{
     runSets(CardLabelerV3Description(), "04.30 Card Labeler", {}, {},
             {{"D4 unread", {{cl::MotorEdit(5), 20}}, cl::kSetD4, "", "D4", {}},
              {"D2 unread", {}, cl::kSetD2, "", "D2", {}}});
 }
 
-TEST(Chip2Set, OffsetWithReference) {
+TEST(Chip2Set, OffsetWithReference)
+{
     const int contactRef = c2::kContactRadios[0], contactlessRef = c2::kContactlessRadios[0];
     const std::vector<SetRow> rows{
         {"E3 sensor 2",
@@ -436,7 +448,8 @@ TEST(Chip2Set, OffsetWithReference) {
             true);
 }
 
-TEST(Chip8Set, SevenBitHalvesAndTheMotorPairs) {
+TEST(Chip8Set, SevenBitHalvesAndTheMotorPairs)
+{
     const std::vector<SetRow> rows{
         {"E0 steps 0",
          {{c8::kStepsEdit, 0}, {c8::kStationsEdit, 8}},
@@ -479,7 +492,8 @@ TEST(Chip8Set, SevenBitHalvesAndTheMotorPairs) {
     runSets(Chip8V3Description(), "04.10 Multichip 9x", {}, {{0xD3, 0x0006}, {0xD2, 0x0505}}, rows);
 }
 
-TEST(OutputSet, FolderByteFlagsAndMotors) {
+TEST(OutputSet, FolderByteFlagsAndMotors)
+{
     const int folder = ex::FolderRadio(0);
     const std::vector<SetRow> rows{
         {"D2 folder 3 via 2140", {{folder, 3}, {ex::MotorEdit(1), 6}}, ex::kSetD2, "D2\x83\x86", "", {}},
@@ -523,7 +537,8 @@ TEST(OutputSet, FolderByteFlagsAndMotors) {
 
 // ------------------------------------------------------------------ Scan and Unlock
 
-TEST(CardLabelerScan, ChannelsFillTheirFieldsWithoutPrefix) {
+TEST(CardLabelerScan, ChannelsFillTheirFieldsWithoutPrefix)
+{
     Line line;
     g_BusMode = 1;
     g_BusAddress = 3;
@@ -542,7 +557,8 @@ TEST(CardLabelerScan, ChannelsFillTheirFieldsWithoutPrefix) {
     EXPECT_EQ(line.writes().back(), z("E652055"));
 }
 
-TEST(OutputUnlock, AfterThePrefixThenTheButtonHides) {
+TEST(OutputUnlock, AfterThePrefixThenTheButtonHides)
+{
     for (int ac : {0, 1}) {
         Line line;
         g_BusMode = 1;
@@ -559,7 +575,8 @@ TEST(OutputUnlock, AfterThePrefixThenTheButtonHides) {
 
 // ------------------------------------------------------------------ parameter sheets
 
-std::string lines(std::initializer_list<std::string> l) {
+std::string lines(std::initializer_list<std::string> l)
+{
     std::string out;
     for (const auto& s : l)
         out += s + "\r\n";
@@ -571,7 +588,8 @@ const std::string kSpeed = "--- stepper motor speed-----------------------------
 const std::string kBool = "--- boolean parameter -----------------------------------------";
 const std::string kFolder = "--- connected folde type / next modul -------------------------";
 
-TEST(Sheets, CardLabeler) {
+TEST(Sheets, CardLabeler)
+{
     Line line;
     Editor e(CardLabelerV3Description(), "04.30 Card Labeler -S");
     e.put(cl::kSerial, 1234);
@@ -618,7 +636,8 @@ TEST(Sheets, CardLabeler) {
     EXPECT_EQ(DefaultSheetName(sorter.model), "Sorter Meter 0");
 }
 
-TEST(Sheets, TwoChipStationWithItsContactLines) {
+TEST(Sheets, TwoChipStationWithItsContactLines)
+{
     Line line;
     Editor e(Chip2V3Description(), "04.10 Chipcontact modul");
     e.put(c2::kSerial, 5);
@@ -668,7 +687,8 @@ TEST(Sheets, TwoChipStationWithItsContactLines) {
               lines({"=== Tavo Unknown ===]", "Serial-No. = 0", "Release = ", kInt, kSpeed, kBool}));
 }
 
-TEST(Sheets, MultichipStation) {
+TEST(Sheets, MultichipStation)
+{
     Line line;
     Editor e(Chip8V3Description(), "04.10 Multichip 9x-S");
     e.put(c8::kSerial, 42);
@@ -705,7 +725,8 @@ TEST(Sheets, MultichipStation) {
                      "cover switch enabled = TRUE"}));
 }
 
-TEST(Sheets, OutputModuleWithItsFolderSection) {
+TEST(Sheets, OutputModuleWithItsFolderSection)
+{
     Line line;
     Editor e(GlobalV3ExitDescription(), "04.10 Outputtransport");
     e.put(ex::kSerial, 7);
@@ -768,7 +789,8 @@ TEST(Sheets, OutputModuleWithItsFolderSection) {
 
 // Every control a description refers to exists once, and every caption a key gives lands
 // on a caption static or check box of that description.
-TEST(Gen3bTables, ReferencesPointAtControlsOfTheirOwnEditor) {
+TEST(Gen3bTables, ReferencesPointAtControlsOfTheirOwnEditor)
+{
     for (const EditorDescription* d : {&CardLabelerV3Description(), &Chip2V3Description(),
                                        &Chip8V3Description(), &GlobalV3ExitDescription()}) {
         SCOPED_TRACE(d->className);

@@ -19,16 +19,19 @@
 
 namespace gen3testing {
 
-inline QByteArray received(const SimBoard& board) {
+inline QByteArray received(const SimBoard& board)
+{
     const auto bytes = board.received();
     return QByteArray(reinterpret_cast<const char*>(bytes.data()), static_cast<qsizetype>(bytes.size()));
 }
 
-inline QWidget* widget(QWidget* dialog, int id) {
+inline QWidget* widget(QWidget* dialog, int id)
+{
     return dialog->findChild<QWidget*>(QStringLiteral("id%1").arg(id));
 }
 
-inline QString textOf(QWidget* dialog, int id) {
+inline QString textOf(QWidget* dialog, int id)
+{
     QWidget* w = widget(dialog, id);
     if (auto* l = qobject_cast<QLabel*>(w)) return l->text();
     if (auto* e = qobject_cast<QLineEdit*>(w)) return e->text();
@@ -36,7 +39,8 @@ inline QString textOf(QWidget* dialog, int id) {
     return QStringLiteral("<no id%1>").arg(id);
 }
 
-inline void click(QWidget* dialog, int id) {
+inline void click(QWidget* dialog, int id)
+{
     auto* b = qobject_cast<QAbstractButton*>(widget(dialog, id));
     if (!b) return;
     // A check box or radio button reacts to its indicator and text, not to the empty rest.
@@ -47,7 +51,8 @@ inline void click(QWidget* dialog, int id) {
 }
 
 // Acts on the editor once its start-up has finished, outside the start-up's own waits.
-inline void WhenEditorReady(std::function<void(ParameterEditorDialog*)> action) {
+inline void WhenEditorReady(std::function<void(ParameterEditorDialog*)> action)
+{
     WhenModal([action](QWidget* w) {
         auto* dialog = qobject_cast<ParameterEditorDialog*>(w);
         if (!dialog) {
@@ -64,17 +69,19 @@ inline void WhenEditorReady(std::function<void(ParameterEditorDialog*)> action) 
 
 // Collects what an editor run found wrong, so one report names every difference.
 class Checks {
-  public:
-    void expect(bool ok, const QString& what) {
+public:
+    void expect(bool ok, const QString& what)
+    {
         if (!ok) m_problems << what;
     }
-    void same(const QString& actual, const QString& expected, const QString& what) {
+    void same(const QString& actual, const QString& expected, const QString& what)
+    {
         expect(actual == expected, what + ": \"" + actual + "\" instead of \"" + expected + "\"");
     }
     QString report() const { return m_problems.join("; "); }
     bool ok() const { return m_problems.isEmpty(); }
 
-  private:
+private:
     QStringList m_problems;
 };
 
@@ -87,7 +94,8 @@ struct EditorRun {
 
 // Runs the command through the main frame's hook (the caller has opened the port and set
 // the busy flag as the main frame would) and acts on the editor once it has started.
-inline EditorRun RunParameterCommand(const std::function<void(ParameterEditorDialog*, Checks&)>& action) {
+inline EditorRun RunParameterCommand(const std::function<void(ParameterEditorDialog*, Checks&)>& action)
+{
     EditorRun run;
     WhenEditorReady([&](ParameterEditorDialog* d) {
         run.ran = true;

@@ -22,18 +22,21 @@ using Bytes = std::vector<uint8_t>;
 using Records = std::vector<std::pair<int, int>>;
 
 // A request as it goes out: its text and the closing zero byte.
-inline std::string z(const std::string& s) {
+inline std::string z(const std::string& s)
+{
     return s + std::string(1, '\0');
 }
 
-inline Bytes nul(const std::string& s) {
+inline Bytes nul(const std::string& s)
+{
     Bytes out(s.begin(), s.end());
     out.push_back(0);
     return out;
 }
 
 // A plain parameter block "F<page>" of records (id, high byte, low byte).
-inline Bytes plainBlock(char page, const Records& records) {
+inline Bytes plainBlock(char page, const Records& records)
+{
     Bytes out{'F', static_cast<uint8_t>(page)};
     for (auto [id, v] : records) {
         out.push_back(static_cast<uint8_t>(id));
@@ -45,7 +48,8 @@ inline Bytes plainBlock(char page, const Records& records) {
 }
 
 // Every write on the port, as text.
-inline std::vector<std::string> writeTexts(const FakePort& port) {
+inline std::vector<std::string> writeTexts(const FakePort& port)
+{
     std::vector<std::string> out;
     for (const auto& w : port.writes)
         out.emplace_back(w.begin(), w.end());
@@ -54,14 +58,16 @@ inline std::vector<std::string> writeTexts(const FakePort& port) {
 
 // The fake port on a fake clock as the open line, with the shared state reset around it.
 class FakeLine {
-  public:
-    FakeLine() {
+public:
+    FakeLine()
+    {
         ResetSharedState();
         g_ReplyTimeout = 1.0;
         port = std::make_shared<FakePort>(fc.clock);
         g_ComHandle = port;
     }
-    ~FakeLine() {
+    ~FakeLine()
+    {
         ResetSharedState();
         setStatusLine(nullptr);
     }
@@ -76,8 +82,9 @@ class FakeLine {
 
 // A scripted board: each request (its text without the zero byte) gets its reply.
 class Line : public FakeLine {
-  public:
-    Line() {
+public:
+    Line()
+    {
         port->onWrite = [this](const Bytes& w) {
             std::string text(w.begin(), w.end());
             if (!text.empty() && text.back() == 0) text.pop_back();
@@ -91,7 +98,8 @@ class Line : public FakeLine {
 // An editor whose key table has been applied to a release text, as at the end of its
 // start-up.
 struct KeyedEditor {
-    KeyedEditor(const EditorDescription& d, const std::string& release) : model(d) {
+    KeyedEditor(const EditorDescription& d, const std::string& release) : model(d)
+    {
         model.setReleaseText(release);
         model.applyRfuStep();
         model.applyKeyTable();
@@ -107,13 +115,16 @@ struct GlobalV3Editor : KeyedEditor {
 // Fields of the input-module editor.
 namespace globalv3 {
 constexpr int kCounter = 1, kSerial = 2;
-constexpr int Par(int n) {
+constexpr int Par(int n)
+{
     return 2 + n;
 }
-constexpr int Motor(int m) {
+constexpr int Motor(int m)
+{
     return 29 + m;
 }
-constexpr int Flag(int i) {
+constexpr int Flag(int i)
+{
     return 35 + i;
 }
 } // namespace globalv3

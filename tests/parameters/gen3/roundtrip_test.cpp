@@ -14,8 +14,9 @@ namespace {
 using namespace gen3testing::globalv3;
 
 class GlobalV3RoundTrip : public testing::TestWithParam<bool> {
-  protected:
-    void SetUp() override {
+protected:
+    void SetUp() override
+    {
         ResetSharedState();
         g_ReplyTimeout = 1.0;
         ASSERT_TRUE(board.start(folder.path(), 7));
@@ -28,7 +29,8 @@ class GlobalV3RoundTrip : public testing::TestWithParam<bool> {
         board.setReleaseText("04.10 - 12.03.2019 Testmodul");
         ASSERT_TRUE(OpenComPort(7, &g_ComHandle, 9600, 8, 0, 0));
     }
-    void TearDown() override {
+    void TearDown() override
+    {
         CloseComPort(g_ComHandle);
         board.stop();
         ResetSharedState();
@@ -39,7 +41,8 @@ class GlobalV3RoundTrip : public testing::TestWithParam<bool> {
     RecordingPrompt prompt;
 };
 
-TEST_P(GlobalV3RoundTrip, EverySetComesBackWithGet) {
+TEST_P(GlobalV3RoundTrip, EverySetComesBackWithGet)
+{
     const auto& d = GlobalV3Description();
     ParameterEditorModel editor(d);
     editor.startUp();

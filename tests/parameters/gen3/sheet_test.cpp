@@ -21,7 +21,8 @@ namespace {
 using namespace gen3testing::globalv3;
 using Editor = gen3testing::GlobalV3Editor;
 
-TEST(ParameterSheet, GoldenBytesOfAModule) {
+TEST(ParameterSheet, GoldenBytesOfAModule)
+{
     Editor e("04.10 Omron");
     e.model.setValue(kSerial, 4711);
     e.model.setValue(kCounter, 10000);
@@ -51,7 +52,8 @@ TEST(ParameterSheet, GoldenBytesOfAModule) {
     EXPECT_EQ(ParameterSheetText(e.model), expected);
 }
 
-TEST(ParameterSheet, GoldenBytesWithoutAKey) {
+TEST(ParameterSheet, GoldenBytesWithoutAKey)
+{
     Editor e("04.10 unknown board");
     e.model.setValue(kSerial, 77);
     e.model.setValue(kCounter, 0); // no counter line
@@ -67,7 +69,8 @@ TEST(ParameterSheet, GoldenBytesWithoutAKey) {
     EXPECT_EQ(ParameterSheetText(e.model), expected);
 }
 
-TEST(ParameterSheet, SpeedsCodePageAndLongLines) {
+TEST(ParameterSheet, SpeedsCodePageAndLongLines)
+{
     Editor e("04.10 Affixer-T");
     const std::string sheet = ParameterSheetText(e.model);
     EXPECT_NE(sheet.find("card turner (in steps) to 180\xB0 position = 1\r\n"), std::string::npos);
@@ -82,7 +85,8 @@ TEST(ParameterSheet, SpeedsCodePageAndLongLines) {
     EXPECT_EQ(ParameterSheetText(longText.model).find("Counter"), std::string::npos);
 }
 
-TEST(ParameterSheet, DefaultNamesCarryTheMarkAndTheModule) {
+TEST(ParameterSheet, DefaultNamesCarryTheMarkAndTheModule)
+{
     struct Row {
         const char* release;
         const char* name;
@@ -100,10 +104,11 @@ TEST(ParameterSheet, DefaultNamesCarryTheMarkAndTheModule) {
 }
 
 class Chooser : public FileChooser {
-  public:
+public:
     Chooser() { setFileChooser(this); }
     ~Chooser() override { setFileChooser(nullptr); }
-    std::optional<std::string> saveFileName(const SaveFileQuestion& q) override {
+    std::optional<std::string> saveFileName(const SaveFileQuestion& q) override
+    {
         asked.push_back(q);
         return answer;
     }
@@ -112,17 +117,20 @@ class Chooser : public FileChooser {
 };
 
 class SaveSheet : public testing::Test {
-  protected:
-    void SetUp() override {
+protected:
+    void SetUp() override
+    {
         ResetSharedState();
         dir = fs::temp_directory_path() / ("quorvel-sheet-" + std::to_string(::getpid()));
         fs::create_directories(dir);
     }
-    void TearDown() override {
+    void TearDown() override
+    {
         fs::remove_all(dir);
         ResetSharedState();
     }
-    static std::string read(const fs::path& p) {
+    static std::string read(const fs::path& p)
+    {
         std::ifstream in(p, std::ios::binary);
         return std::string(std::istreambuf_iterator<char>(in), {});
     }
@@ -132,7 +140,8 @@ class SaveSheet : public testing::Test {
     Editor editor{"04.10 Omron"};
 };
 
-TEST_F(SaveSheet, WritesTheSheetAndRemembersTheDirectory) {
+TEST_F(SaveSheet, WritesTheSheetAndRemembersTheDirectory)
+{
     chooser.answer = (dir / "Omron 0.TXT").string();
     EXPECT_TRUE(SaveParameterFile(editor.model));
     ASSERT_EQ(chooser.asked.size(), 1u);
@@ -153,16 +162,20 @@ TEST_F(SaveSheet, WritesTheSheetAndRemembersTheDirectory) {
     EXPECT_TRUE(prompt.shown.empty());
 }
 
-TEST_F(SaveSheet, ReplacesAnOldSheetWhole) {
+TEST_F(SaveSheet, ReplacesAnOldSheetWhole)
+{
     const fs::path path = dir / "a.TXT";
-    { std::ofstream(path) << std::string(5000, 'o'); }
+    {
+        std::ofstream(path) << std::string(5000, 'o');
+    }
     chooser.answer = path.string();
     EXPECT_TRUE(SaveParameterFile(editor.model));
     EXPECT_EQ(read(path), ParameterSheetText(editor.model));
     EXPECT_EQ(std::distance(fs::directory_iterator(dir), fs::directory_iterator()), 1); // no temporary left
 }
 
-TEST_F(SaveSheet, AFileThatCannotBeWrittenIsReportedNeverSaved) {
+TEST_F(SaveSheet, AFileThatCannotBeWrittenIsReportedNeverSaved)
+{
     const std::string path = (dir / "missing" / "b.TXT").string();
     chooser.answer = path;
     EXPECT_FALSE(SaveParameterFile(editor.model));
@@ -171,7 +184,8 @@ TEST_F(SaveSheet, AFileThatCannotBeWrittenIsReportedNeverSaved) {
     EXPECT_FALSE(fs::exists(path));
 }
 
-TEST(SnapshotBitmap, HeaderRowsAndPaddingForAnOddWidth) {
+TEST(SnapshotBitmap, HeaderRowsAndPaddingForAnOddWidth)
+{
     // 5 x 3 pixels: rows of 15 bytes filled to 16.
     std::vector<uint32_t> pixels;
     for (uint32_t i = 0; i < 15; ++i)

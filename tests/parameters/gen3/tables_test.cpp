@@ -17,14 +17,16 @@ namespace {
 // --- Rules over every table ---------------------------------------------------------------
 
 // A key that contains an earlier key can never be chosen.
-template <typename Keys> void expectEveryKeyReachable(const Keys& keys, const std::string& table) {
+template <typename Keys> void expectEveryKeyReachable(const Keys& keys, const std::string& table)
+{
     for (size_t j = 0; j < keys.size(); ++j)
         for (size_t i = 0; i < j; ++i)
             EXPECT_EQ(keys[j].find(keys[i]), std::string::npos)
                 << table << ": \"" << keys[j] << "\" is hidden behind \"" << keys[i] << "\"";
 }
 
-TEST(TableRules, EveryEditorChoiceKeyIsReachable) {
+TEST(TableRules, EveryEditorChoiceKeyIsReachable)
+{
     for (const auto* rows : {&Gen3EditorChoices(), &EarlierEditorChoices()}) {
         std::vector<std::string> keys;
         for (const auto& r : *rows)
@@ -34,15 +36,17 @@ TEST(TableRules, EveryEditorChoiceKeyIsReachable) {
 }
 
 class DescriptionRules : public testing::TestWithParam<const EditorDescription*> {
-  protected:
+protected:
     const EditorDescription& d() const { return *GetParam(); }
     const ControlDesc* control(int id) const { return FindControl(d(), id); }
-    bool isCaptionOfAField(int id) const {
+    bool isCaptionOfAField(int id) const
+    {
         for (const auto& f : d().fields)
             if (f.caption == id) return true;
         return false;
     }
-    std::vector<int> registerFields(const RegisterDesc& r) const {
+    std::vector<int> registerFields(const RegisterDesc& r) const
+    {
         std::vector<int> fields = r.fields;
         for (const auto* slots : {&r.first, &r.second})
             for (const auto& s : *slots)
@@ -51,7 +55,8 @@ class DescriptionRules : public testing::TestWithParam<const EditorDescription*>
     }
 };
 
-TEST_P(DescriptionRules, EveryModuleKeyIsReachableAndNamesAModule) {
+TEST_P(DescriptionRules, EveryModuleKeyIsReachableAndNamesAModule)
+{
     std::vector<std::string> keys;
     for (const auto& e : d().keys.entries) {
         EXPECT_FALSE(e.key.empty());
@@ -61,7 +66,8 @@ TEST_P(DescriptionRules, EveryModuleKeyIsReachableAndNamesAModule) {
     expectEveryKeyReachable(keys, d().className);
 }
 
-TEST_P(DescriptionRules, ControlIdsAreUniqueAndEveryReferencedControlExists) {
+TEST_P(DescriptionRules, ControlIdsAreUniqueAndEveryReferencedControlExists)
+{
     std::set<int> ids;
     for (const auto& c : d().controls)
         if (c.id != 0) {
@@ -93,7 +99,8 @@ TEST_P(DescriptionRules, ControlIdsAreUniqueAndEveryReferencedControlExists) {
         EXPECT_NE(control(b), nullptr) << b;
 }
 
-TEST_P(DescriptionRules, EveryCaptionOfTheKeyTableCaptionsAnExistingField) {
+TEST_P(DescriptionRules, EveryCaptionOfTheKeyTableCaptionsAnExistingField)
+{
     auto check = [&](const CaptionDesc& c, const std::string& key) {
         EXPECT_TRUE(isCaptionOfAField(c.control)) << key << ": control " << c.control << " captions no field";
         EXPECT_FALSE(c.text.empty()) << key;
@@ -117,7 +124,8 @@ TEST_P(DescriptionRules, EveryCaptionOfTheKeyTableCaptionsAnExistingField) {
         check(c, "(no key)");
 }
 
-TEST_P(DescriptionRules, EveryFieldIsCarriedByItsRegisterAndExchanged) {
+TEST_P(DescriptionRules, EveryFieldIsCarriedByItsRegisterAndExchanged)
+{
     std::map<int, int> carriedBy; // field -> register count
     std::set<std::pair<int, uint8_t>> ids;
     for (const auto& r : d().registers) {
@@ -159,7 +167,8 @@ TEST_P(DescriptionRules, EveryFieldIsCarriedByItsRegisterAndExchanged) {
     }
 }
 
-TEST_P(DescriptionRules, SheetRowsNameExistingCaptionsAndFields) {
+TEST_P(DescriptionRules, SheetRowsNameExistingCaptionsAndFields)
+{
     for (const auto& section : d().sheet) {
         EXPECT_FALSE(section.heading.empty());
         for (const auto& row : section.rows) {
@@ -194,7 +203,8 @@ struct KeyCase {
 
 class GlobalV3Keys : public testing::TestWithParam<KeyCase> {};
 
-TEST_P(GlobalV3Keys, FirstKeyInTableOrderDecides) {
+TEST_P(GlobalV3Keys, FirstKeyInTableOrderDecides)
+{
     const auto& c = GetParam();
     g_ModuleType = 99;
     Applied a(c.release);
@@ -221,7 +231,8 @@ INSTANTIATE_TEST_SUITE_P(
         KeyCase{"", kModuleUnknown, 1683, "enable external driver for stepper motor 5 (J61)"}),
     [](const testing::TestParamInfo<KeyCase>& p) { return "Case" + std::to_string(p.index); });
 
-TEST(GlobalV3KeysDetail, TableKeepsTheDocumentedOrderAndTypes) {
+TEST(GlobalV3KeysDetail, TableKeepsTheDocumentedOrderAndTypes)
+{
     const auto& t = GlobalV3KeyTable();
     ASSERT_EQ(t.entries.size(), 24u);
     std::vector<std::pair<std::string, int>> got;
@@ -258,7 +269,8 @@ TEST(GlobalV3KeysDetail, TableKeepsTheDocumentedOrderAndTypes) {
     EXPECT_EQ(captions, 444u);
 }
 
-TEST(GlobalV3KeysDetail, SubKeyAddsItsFieldsOnly) {
+TEST(GlobalV3KeysDetail, SubKeyAddsItsFieldsOnly)
+{
     Applied plain("04.1 Card Feeder");
     EXPECT_EQ(plain.model.text(1623), "rfu");
     EXPECT_FALSE(plain.model.isEnabled(1646));
@@ -283,7 +295,8 @@ TEST(GlobalV3KeysDetail, SubKeyAddsItsFieldsOnly) {
     EXPECT_EQ(folderOnly.model.text(1614), "sheet stop delay fold 2 (z-fold)");
 }
 
-TEST(GlobalV3KeysDetail, CaptionsKeepTheirBytesAndSharedSetButtonsFollowAnyField) {
+TEST(GlobalV3KeysDetail, CaptionsKeepTheirBytesAndSharedSetButtonsFollowAnyField)
+{
     // The degree sign in code page 1252, and the captions' own spelling.
     Applied affixer("04.1 Affixer-T");
     EXPECT_EQ(affixer.model.text(1692), "card turner (in steps) to 180\xB0 position");
@@ -300,7 +313,8 @@ TEST(GlobalV3KeysDetail, CaptionsKeepTheirBytesAndSharedSetButtonsFollowAnyField
     EXPECT_FALSE(folder.model.isEnabled(1640));
 }
 
-TEST(ModuleKeySearch, LooksAtTheFirst255CharactersOnly) {
+TEST(ModuleKeySearch, LooksAtTheFirst255CharactersOnly)
+{
     const KeyTable& t = GlobalV3KeyTable();
     std::string text(250, '.');
     EXPECT_EQ(FindModuleEntry(t, text + "Omron"), 2);
@@ -310,7 +324,8 @@ TEST(ModuleKeySearch, LooksAtTheFirst255CharactersOnly) {
 
 // --- Editor choice ----------------------------------------------------------------------
 
-TEST(EditorChoice, GenerationThenFirstKey) {
+TEST(EditorChoice, GenerationThenFirstKey)
+{
     using E = ParameterEditorId;
     struct Row {
         const char* text;
