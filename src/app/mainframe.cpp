@@ -311,16 +311,8 @@ void CMainFrame::onPortSetup()
 void CMainFrame::onPrintView()
 {
     ChosenPrinter chosen;
-    switch (printChooser().choose(this, chosen)) {
-    case PrintChooser::Result::Cancelled:
-        return;
-    case PrintChooser::Result::NoPrinter:
-        ReportPrintFailure();
-        return;
-    case PrintChooser::Result::Chosen:
-        break;
-    }
-    if (!chosen.printer || !m_view->printOn(*chosen.printer)) ReportPrintFailure();
+    if (!ChoosePrinter(this, chosen)) return;
+    if (!m_view->printOn(*chosen.printer)) ReportPrintFailure();
 }
 
 void CMainFrame::onPrintPreview()

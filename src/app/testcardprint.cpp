@@ -34,19 +34,7 @@ void DrawTestCard(PagePainter& page, int printableWidthMm, int printableHeightMm
 bool PrintTestCard(QWidget* parent)
 {
     ChosenPrinter chosen;
-    switch (printChooser().choose(parent, chosen)) {
-    case PrintChooser::Result::Cancelled:
-        return false;
-    case PrintChooser::Result::NoPrinter:
-        ReportPrintFailure();
-        return false;
-    case PrintChooser::Result::Chosen:
-        break;
-    }
-    if (!chosen.printer) {
-        ReportPrintFailure();
-        return false;
-    }
+    if (!ChoosePrinter(parent, chosen)) return false;
     QPrinter& printer = *chosen.printer;
     printer.setPageOrientation(OrientationForPrinter(chosen.name));
     printer.setDocName(QStringLiteral("Tavo"));

@@ -47,3 +47,19 @@ void ReportPrintFailure()
     ShowMessage("Fehler! Dokument konnte nicht gedruckt werden", MsgIcon::Exclamation, MsgButtons::Ok,
                 "Fehler!");
 }
+
+bool ChoosePrinter(QWidget* parent, ChosenPrinter& chosen)
+{
+    switch (printChooser().choose(parent, chosen)) {
+    case PrintChooser::Result::Cancelled:
+        return false;
+    case PrintChooser::Result::NoPrinter:
+        ReportPrintFailure();
+        return false;
+    case PrintChooser::Result::Chosen:
+        break;
+    }
+    if (chosen.printer) return true;
+    ReportPrintFailure();
+    return false;
+}

@@ -20,6 +20,10 @@ public:
     virtual Result choose(QWidget* parent, ChosenPrinter& chosen) = 0;
 };
 
+// Asks for a printer: true with chosen.printer set; false when the technician cancelled
+// (nothing said) or no printer could be had ("Fehler!" box).
+bool ChoosePrinter(QWidget* parent, ChosenPrinter& chosen);
+
 // The print dialog of the system; tests install their own chooser.
 PrintChooser& printChooser();
 void setPrintChooser(PrintChooser* chooser); // nullptr restores the print dialog

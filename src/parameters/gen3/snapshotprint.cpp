@@ -50,19 +50,7 @@ void PrintDialogSnapshot(QWidget* dialog, const ParameterEditorModel& model)
     if (!WriteSnapshotFile(dialog, path)) ShowMessage("Cannot create File: " + path, MsgIcon::Exclamation);
 
     ChosenPrinter chosen;
-    switch (printChooser().choose(dialog, chosen)) {
-    case PrintChooser::Result::Cancelled:
-        return;
-    case PrintChooser::Result::NoPrinter:
-        ReportPrintFailure();
-        return;
-    case PrintChooser::Result::Chosen:
-        break;
-    }
-    if (!chosen.printer) {
-        ReportPrintFailure();
-        return;
-    }
+    if (!ChoosePrinter(dialog, chosen)) return;
     QPrinter& printer = *chosen.printer;
     printer.setDocName(QStringLiteral("Tavo"));
     printer.setPageOrientation(QPageLayout::Portrait);
