@@ -2,6 +2,7 @@
 #include "fakeport.h"
 #include "globals.h"
 #include "recordingprompt.h"
+#include "simboard.h"
 
 #include <gtest/gtest.h>
 
@@ -105,6 +106,26 @@ TEST_F(AskDevice, FailedWrite)
 {
     port->failWrite = true;
     EXPECT_EQ(AskAttachedDevice(port).answer, DeviceAnswer::WriteFailed);
+}
+
+// Boards answer on COM32 and COM33, both present: the search covers the ports the tools
+// probe and stops at COM32.
+TEST(SearchDevices, LeavesPortsAbove32Alone)
+{
+    ResetSharedState();
+    RecordingPrompt prompt;
+    TempPortsFolder folder;
+    SimBoard last, beyond;
+    ASSERT_TRUE(last.start(folder.path(), kLastSearchPort));
+    ASSERT_TRUE(beyond.start(folder.path(), kLastSearchPort + 1));
+    g_PortPresent[kLastSearchPort] = 1;
+    g_PortPresent[kLastSearchPort + 1] = 1;
+    std::vector<unsigned> listed;
+    EXPECT_TRUE(SearchDevices([&](const DetectedDevice& d) { listed.push_back(d.port); }));
+    EXPECT_EQ(listed, std::vector<unsigned>{kLastSearchPort});
+    EXPECT_TRUE(beyond.requests().empty());
+    EXPECT_TRUE(prompt.shown.empty());
+    ResetSharedState();
 }
 
 TEST(DetectedDevice, ListLine)

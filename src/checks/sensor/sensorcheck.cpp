@@ -45,6 +45,11 @@ void SensorCheck::start()
     const IdentifyResult identified = ReadReleaseText(g_ComHandle, &releaseText, false);
     bool pollFirst = true;
     if (identified == IdentifyResult::Ok) {
+        // The identity box and the title show the whole reply, also past the first 255
+        // characters that the shared reader keeps.
+        releaseText.clear();
+        for (uint32_t i = 2; i < g_ReplyLength && i < kReplyBufferSize && g_ReplyBuffer[i] != 0; ++i)
+            releaseText.push_back(static_cast<char>(g_ReplyBuffer[i]));
         m_identity = releaseText;
         m_title = "Sensor Test " + (releaseText.size() > 21 ? releaseText.substr(21) : std::string());
         g_SensorGeneration = BoardGeneration(releaseText);

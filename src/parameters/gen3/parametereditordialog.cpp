@@ -245,8 +245,10 @@ void ParameterEditorDialog::onButton(int id)
         return;
     }
     const bool isSet = FindRegisterBySetButton(d, id) >= 0;
-    const bool isAction = FindAction(d, id) != nullptr;
-    if (!isSet && !isAction) return;
+    const ActionButtonDesc* action = FindAction(d, id);
+    if (!isSet && !action) return;
+    // A button without an action does not even take the edits over.
+    if (!isSet && action->kind == ActionKind::Nothing) return;
     // A Set or action whose values do not parse sends nothing.
     if (!takeControls()) return;
     {

@@ -105,6 +105,8 @@ TEST_P(SensorStart, IdentifiesConfiguresAndPolls)
 
 const std::string kLabeler4 = "04.10 - 12.03.2019 - Card Labeler";
 const std::string kLabeler3 = "03.20 - 01.01.2020 - Labeler";
+// Longer than the 255 characters a search text is cut to; shown whole all the same.
+const std::string kLongIdentity = kLabeler4 + std::string(250, '.') + " rev B";
 
 INSTANTIATE_TEST_SUITE_P(
     Lines, SensorStart,
@@ -229,6 +231,23 @@ INSTANTIATE_TEST_SUITE_P(
                   {},
                   true,
                   46},
+        StartCase{"LongIdentityShownWhole",
+                  0,
+                  0,
+                  0,
+                  kLongIdentity,
+                  false,
+                  true,
+                  0,
+                  0,
+                  {"FF", "FC", "02"},
+                  kLongIdentity,
+                  "Sensor Test " + kLongIdentity.substr(21),
+                  4,
+                  {},
+                  {},
+                  true,
+                  36},
         StartCase{"KeyThatKeepsTheModuleType",
                   0,
                   0,

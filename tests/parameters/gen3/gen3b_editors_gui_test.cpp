@@ -117,9 +117,13 @@ private slots:
             checks.expect(widget(d, 1613)->isVisible() && !widget(d, 1611)->isVisible(), "Scan buttons");
             checks.expect(!widget(d, 2429)->isEnabled() && widget(d, 2473)->isEnabled(), "E7 edit and Set");
             const size_t before = line.board.requests().size();
+            // Not even the edits are taken over: an unparsable one raises no message.
+            type(d, 2391, "");
             click(d, 1613);
             QTest::qWait(100);
             checks.expect(line.board.requests().size() == before, "thickness Scan sent something");
+            checks.expect(prompt.shown.empty(), "thickness Scan took the edits over");
+            type(d, 2391, "5");
             press(d, line.board, 2473, checks); // E7 goes out as read
             d->accept();
         });
