@@ -13,14 +13,10 @@
 #include <iterator>
 #include <sys/resource.h>
 
-#ifdef QUORVEL_HAVE_SENSOR
 #include "adccheck.h"
-#endif
-#ifdef QUORVEL_HAVE_GEN3
 #include "editormodel.h"
 #include "globalv3.h"
 #include "parametersheet.h"
-#endif
 
 namespace fs = std::filesystem;
 
@@ -104,7 +100,6 @@ TEST_F(FileFaults, SettingsFileThatIsAFolder)
     EXPECT_EQ(entries(), 1u);
 }
 
-#ifdef QUORVEL_HAVE_GEN3
 // A parameter sheet whose disk fills up: "Cannot create File: ...", the old sheet whole.
 TEST_F(FileFaults, ParameterSheetOnAFullDiskKeepsTheOldSheet)
 {
@@ -132,9 +127,7 @@ TEST_F(FileFaults, ParameterSheetOnAFullDiskKeepsTheOldSheet)
     EXPECT_EQ(readBytes(chooser.path), old);
     EXPECT_EQ(entries(), 1u); // no temporary left
 }
-#endif
 
-#ifdef QUORVEL_HAVE_SENSOR
 class NoTimer : public PollTimer {
 public:
     void kill() override {}
@@ -191,6 +184,5 @@ TEST_F(FileFaults, AdcLogThatFillsTheDiskKeepsEarlierLines)
     EXPECT_NE(check.logProblem(), "");
     EXPECT_EQ(readBytes(log).substr(0, 17), "000;000;000;001\r\n");
 }
-#endif
 
 } // namespace

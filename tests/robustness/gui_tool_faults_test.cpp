@@ -5,9 +5,7 @@
 #include "guitest.h"
 #include "mainframe.h"
 #include "motortools.h"
-#ifdef QUORVEL_HAVE_GEN3_UI
 #include "parametertools.h"
-#endif
 #include "qtseams.h"
 #include "sensortools.h"
 #include "toolhooks.h"
@@ -91,9 +89,7 @@ private slots:
         InstallQtSeams();
         InstallSensorCheckTools();
         InstallMotorCheckTools();
-#ifdef QUORVEL_HAVE_GEN3_UI
         InstallParameterEditorTools();
-#endif
     }
 
     void commandUnderFault_data()
@@ -112,9 +108,7 @@ private slots:
                                                       {"reset", Reset}};
         std::vector<std::pair<const char*, int>> identified{{"motor check", MotorCheck},
                                                             {"adc check", AdcCheck}};
-#ifdef QUORVEL_HAVE_GEN3_UI
         identified.push_back({"firmware parameter", FirmwareParameter});
-#endif
         for (const auto& [faultName, fault] : faults) {
             // A polling check on a line that answers every poll with noise reports each
             // spoilt poll and may refuse to close while a poll runs; that case is left out

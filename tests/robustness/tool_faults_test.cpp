@@ -15,23 +15,13 @@
 #include <functional>
 #include <thread>
 
-#ifdef QUORVEL_HAVE_APPCORE
 #include "directrequests.h"
-#endif
-#ifdef QUORVEL_HAVE_DETECTION
 #include "devicedetection.h"
-#endif
-#ifdef QUORVEL_HAVE_MOTOR
 #include "motorcheck.h"
-#endif
-#ifdef QUORVEL_HAVE_SENSOR
 #include "adccheck.h"
 #include "sensorcheck.h"
-#endif
-#ifdef QUORVEL_HAVE_GEN3
 #include "editormodel.h"
 #include "globalv3.h"
-#endif
 
 namespace {
 
@@ -166,7 +156,6 @@ bool showsFault(const std::string& text)
     return text.find("@~%") != std::string::npos || text.find("XXX") != std::string::npos;
 }
 
-#ifdef QUORVEL_HAVE_APPCORE
 // The direct requests of the Test menu: a missing or broken reply is "No reply"; the
 // message line never shows bytes of it. Afterwards the same request works again (or,
 // on a vanished line, is refused at once).
@@ -197,9 +186,7 @@ void directRequest(DirectRequest request, FaultyLine& line, const ToolRow& row)
         EXPECT_EQ(after.texts(), std::vector<std::string>{"Cannot write to COM"});
     }
 }
-#endif
 
-#ifdef QUORVEL_HAVE_DETECTION
 // The search of the port set-up: a port whose device misbehaves is listed without any of
 // its noise, or skipped; a vanished port ends the search. The technician's time-out and
 // the busy flag come back whatever happens.
@@ -219,9 +206,7 @@ void deviceSearch(FaultyLine&, const ToolRow& row)
         EXPECT_TRUE(found.empty());
     }
 }
-#endif
 
-#ifdef QUORVEL_HAVE_MOTOR
 // A motor check: the start-up without an identity names no line; a click whose echo does
 // not come says so in the message line and frees the check for the next click.
 void motorCheck(FaultyLine& line, const ToolRow& row)
@@ -246,9 +231,7 @@ void motorCheck(FaultyLine& line, const ToolRow& row)
     }
     (void)line;
 }
-#endif
 
-#ifdef QUORVEL_HAVE_GEN3
 // A parameter editor: values stay as they were when no block comes, and Get works once
 // the board answers again.
 void parameterEditor(FaultyLine& line, const ToolRow& row)
@@ -276,9 +259,7 @@ void parameterEditor(FaultyLine& line, const ToolRow& row)
     EXPECT_TRUE(decoded);
     EXPECT_TRUE(after.shown.empty());
 }
-#endif
 
-#ifdef QUORVEL_HAVE_SENSOR
 class NoTimer : public PollTimer {
 public:
     void kill() override {}
@@ -317,12 +298,10 @@ void adcCheck(FaultyLine&, const ToolRow&)
     EXPECT_EQ(f, nullptr);
     if (f) std::fclose(f);
 }
-#endif
 
 std::vector<ToolRow> rows()
 {
     std::vector<ToolRow> t;
-#ifdef QUORVEL_HAVE_APPCORE
     struct Direct {
         const char* name;
         DirectRequest request;
@@ -336,22 +315,16 @@ std::vector<ToolRow> rows()
             t.push_back({d.name, f, messages, 0,
                          [d](FaultyLine& l, const ToolRow& r) { directRequest(d.request, l, r); }});
         }
-#endif
-#ifdef QUORVEL_HAVE_DETECTION
     for (Fault f : kFaults) {
         std::vector<std::string> messages;
         if (!lineSurvives(f)) messages = {"Cannot get COM-Properties"};
         t.push_back({"DeviceSearch", f, messages, 0, deviceSearch});
     }
-#endif
-#ifdef QUORVEL_HAVE_MOTOR
     for (Fault f : kFaults) {
         std::vector<std::string> messages{"Cannot read from COM"};
         if (!lineSurvives(f)) messages.push_back("Cannot write to COM");
         t.push_back({"MotorCheck", f, messages, 0, motorCheck});
     }
-#endif
-#ifdef QUORVEL_HAVE_GEN3
     for (Fault f : kFaults) {
         // A reading tool reports a missing reply in the message line only. A vanished line
         // is said once, by the first write that finds it gone.
@@ -360,8 +333,6 @@ std::vector<ToolRow> rows()
         else
             t.push_back({"ParameterEditor", f, {"device not ready"}, 0, parameterEditor});
     }
-#endif
-#ifdef QUORVEL_HAVE_SENSOR
     // A board that spoils every poll is reported for every poll, as the checks have always
     // done; the check keeps polling and closes when asked.
     const std::vector<std::string> pollReports{"Counter: ", "Attention ! Device replies with ErrorCode "};
@@ -376,7 +347,6 @@ std::vector<ToolRow> rows()
     // already while writing its configuration request, which that write reports.
     t.push_back({"AdcCheck", Fault::HangUpOnRequest, {"Connection to COM-Port COM6 lost"}, 0, adcCheck});
     t.push_back({"SensorCheck", Fault::HangUpOnRequest, {"device not ready"}, 0, sensorCheck});
-#endif
     return t;
 }
 
