@@ -60,6 +60,14 @@ void CloseWhenIdle(ToolDialog* dialog)
     t->start();
 }
 
+// Starts a dialog's polling the way its launcher does, with a short poll period.
+template <class Dialog> void StartPolling(Dialog& dialog)
+{
+    dialog.setPollPeriodMs(10);
+    dialog.OnInitDialog();
+    dialog.show();
+}
+
 std::string fileBytes(const QString& path)
 {
     std::ifstream in(path.toStdString(), std::ios::binary);
@@ -164,9 +172,7 @@ private slots:
                     {D::Whole, statesWith(32, {1}), "", 3, 0}});
 
         CSensorDlg dialog;
-        dialog.setPollPeriodMs(10);
-        dialog.OnInitDialog();
-        dialog.show();
+        StartPolling(dialog);
         QCOMPARE(dialog.windowTitle(), QStringLiteral("Sensor Test Inputtransport 5"));
         QCOMPARE(label(&dialog, 9), QStringLiteral("signal 1 from prev. module"));
         QCOMPARE(label(&dialog, 8), QStringLiteral("cover opened/closed"));
@@ -195,9 +201,7 @@ private slots:
         sim.script({{D::ErrorCode, "", std::string("12") + '\0', 3, 0}, {D::Silent, "", "", 3, 0}});
 
         CSensorDlg dialog;
-        dialog.setPollPeriodMs(10);
-        dialog.OnInitDialog();
-        dialog.show();
+        StartPolling(dialog);
         QVERIFY(WaitUntil([&] { return prompt.shown.size() >= 2; }, 10000));
         QCOMPARE(prompt.texts()[0], std::string("Attention ! Device replies with ErrorCode 1212"));
         QCOMPARE(prompt.texts()[1], std::string("Counter: 0, Content "));
@@ -236,9 +240,7 @@ private slots:
             bool stillOpenAfterClose = false;
         } prompt;
         prompt.dialog = &dialog;
-        dialog.setPollPeriodMs(10);
-        dialog.OnInitDialog();
-        dialog.show();
+        StartPolling(dialog);
         QVERIFY(WaitUntil([&] { return !dialog.isVisible(); }, 10000));
         QVERIFY(prompt.runningWhenAsked);
         QVERIFY(prompt.stillOpenAfterClose);
@@ -256,9 +258,7 @@ private slots:
         QVERIFY(line.openMainPort());
         RecordingPrompt prompt;
         CSensorDlg dialog;
-        dialog.setPollPeriodMs(10);
-        dialog.OnInitDialog();
-        dialog.show();
+        StartPolling(dialog);
         QVERIFY(WaitUntil([&] { return sim.sensorPolls() >= 3; }));
         line.board.hangUp();
         QVERIFY(WaitUntil([&] { return !prompt.shown.empty(); }));
@@ -278,10 +278,8 @@ private slots:
         QVERIFY(line.openMainPort());
         RecordingPrompt prompt;
         CAdcDlg dialog(true);
-        dialog.setPollPeriodMs(10);
         dialog.setLogPath(dir.filePath("ADC.CSV").toStdString());
-        dialog.OnInitDialog();
-        dialog.show();
+        StartPolling(dialog);
         for (int id : {2053, 2054, 2057, 2058})
             QVERIFY(dialog.findChild<QWidget*>(QStringLiteral("id%1").arg(id))->isEnabled());
         for (int id : {2055, 2056, 2059, 2060})
@@ -354,10 +352,8 @@ private slots:
         QVERIFY(line.openMainPort());
         RecordingPrompt prompt;
         CAdcDlg dialog(false);
-        dialog.setPollPeriodMs(10);
         dialog.setLogPath(dir.filePath("no/such/folder/ADC.CSV").toStdString());
-        dialog.OnInitDialog();
-        dialog.show();
+        StartPolling(dialog);
         QVERIFY(WaitUntil([&] { return sim.analogPolls() >= 4; }));
         CloseWhenIdle(&dialog);
         QVERIFY(WaitUntil([&] { return !dialog.isVisible(); }));
