@@ -1,5 +1,6 @@
 #include "mainframe.h"
 #include "motortools.h"
+#include "ombraxtools.h"
 #include "pagepainter.h"
 #include "parametertools.h"
 #include "printobjects.h"
@@ -40,6 +41,7 @@ int main(int argc, char** argv)
     InstallParameterEditorTools();
     InstallMotorCheckTools();
     InstallSensorCheckTools();
+    InstallMailingLineTools();
 
     int result = 0;
     {

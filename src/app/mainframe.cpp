@@ -189,7 +189,9 @@ void CMainFrame::buildMenus()
     addCommand(test, 32812, "FM204", "Test direct connected FM204 scanner", {});
     test->addSeparator();
     addCommand(test, 32781, "Lan&vik", nullptr, {});
-    addCommand(test, 32788, "Omb&rax", "test Ombrax / Ombrel", {});
+    addCommand(
+        test, 32788, "Omb&rax", "test Ombrax / Ombrel", [&hooks] { hooks.mailingLine(); },
+        [&hooks] { return bool(hooks.mailingLine); });
     addCommand(test, 32816, "RS232 Server Emulation", nullptr, {});
     test->addSeparator();
     addCommand(test, 32845, "Open PDF-File", nullptr,

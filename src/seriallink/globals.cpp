@@ -4,6 +4,8 @@
 
 ComHandle g_ComHandle;
 ComHandle g_ComHandle2;
+unsigned g_PortNumberA = 0;
+unsigned g_PortNumberB = 0;
 uint8_t g_CurrentPort = 0;
 int g_PortPresent[kMaxPort + 1] = {};
 int g_PortFromCommandLine = 0;
@@ -31,6 +33,8 @@ void ResetSharedState()
 {
     g_ComHandle.reset();
     g_ComHandle2.reset();
+    g_PortNumberA = 0;
+    g_PortNumberB = 0;
     g_CurrentPort = 0;
     std::memset(g_PortPresent, 0, sizeof g_PortPresent);
     g_PortFromCommandLine = 0;

@@ -28,6 +28,11 @@ extern int g_BusMode;         // module addressing on a shared line
 extern int g_BusPrefixAC;     // "AC%u" instead of "AD%u"
 extern unsigned g_BusAddress; // 0 to 9
 
+// Port numbers of the two sides of the two-port tools (0 = none): the card-mailing line's
+// card and paper ports, the labeling-machine test's encoder and mechanic ports.
+extern unsigned g_PortNumberA;
+extern unsigned g_PortNumberB;
+
 extern uint8_t g_ReplyBuffer[kReplyBufferSize];
 extern uint32_t g_ReplyLength;
 extern uint32_t g_BytesTransferred;

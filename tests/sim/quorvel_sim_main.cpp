@@ -3,7 +3,9 @@
 // The board answers identification, serial number and counter, keeps its parameter
 // registers, echoes driver-line requests and answers the sensor and analogue polls.
 //   quorvel-sim [--port N] [--release TEXT] [--address A] [--fault NAME] [--card IDENTITY]
+//               [--card-side] [--paper-side ombrax|lanvik-win|lanvik-dos]
 #include "carddevice.h"
+#include "mailingline.h"
 #include "motorboard.h"
 #include "parameterboard.h"
 #include "sensorboard.h"
@@ -14,6 +16,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <memory>
 #include <string>
 #include <thread>
 
@@ -44,6 +47,8 @@ int main(int argc, char** argv)
     int address = -1;
     std::string fault;
     std::string card;
+    bool cardSide = false;
+    std::string paperSide;
     for (int i = 1; i < argc; ++i) {
         std::string a = argv[i];
         auto next = [&]() -> std::string { return i + 1 < argc ? argv[++i] : std::string(); };
@@ -57,10 +62,16 @@ int main(int argc, char** argv)
             fault = next();
         else if (a == "--card")
             card = next();
+        else if (a == "--card-side")
+            cardSide = true;
+        else if (a == "--paper-side")
+            paperSide = next();
         else {
             std::printf("usage: quorvel-sim [--port N] [--release TEXT] [--address A] "
                         "[--fault silent|repeat|refuse|truncated|chunked|endless|garbage] [--card IDENTITY]\n"
-                        "  --card makes it a card device that answers \"69\" with IDENTITY\n");
+                        "                   [--card-side] [--paper-side ombrax|lanvik-win|lanvik-dos]\n"
+                        "  --card makes it a card device that answers \"69\" with IDENTITY\n"
+                        "  --card-side and --paper-side make it a side of the card-mailing line\n");
             return a == "--help" ? 0 : 2;
         }
     }
@@ -70,6 +81,15 @@ int main(int argc, char** argv)
     SensorBoardSim sensors(board);
     ParameterBoard parameters(board);
     if (!card.empty()) InstallCardDeviceHandlers(board, card);
+    std::unique_ptr<CardSideSim> cardStation;
+    if (cardSide) cardStation = std::make_unique<CardSideSim>(board);
+    std::unique_ptr<PaperSideSim> paper;
+    if (!paperSide.empty()) {
+        const auto firmware = paperSide == "lanvik-win"   ? PaperSideSim::Firmware::LanvikWin
+                              : paperSide == "lanvik-dos" ? PaperSideSim::Firmware::LanvikDos
+                                                          : PaperSideSim::Firmware::Ombrax;
+        paper = std::make_unique<PaperSideSim>(board, firmware);
+    }
     if (!release.empty()) board.setReleaseText(release);
     board.setOwnAddress(address);
     board.setFault(faultByName(fault));
