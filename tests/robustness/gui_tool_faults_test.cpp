@@ -5,6 +5,7 @@
 #include "guitest.h"
 #include "mainframe.h"
 #include "motortools.h"
+#include "ombraxtools.h"
 #include "parametertools.h"
 #include "qtseams.h"
 #include "sensortools.h"
@@ -38,6 +39,7 @@ enum Command {
     Reset = 32810,
     FirmwareParameter = 32829,
     PortSetup = 32773,
+    MailingLine = 32788,
 };
 
 // When the board starts to misbehave.
@@ -90,6 +92,11 @@ private slots:
         InstallSensorCheckTools();
         InstallMotorCheckTools();
         InstallParameterEditorTools();
+        InstallMailingLineTools();
+        // The card-mailing line resets its card side on the simulated board's port.
+        QFile cfg(QStringLiteral("OMBRAX.CFG"));
+        QVERIFY(cfg.open(QIODevice::WriteOnly));
+        cfg.write("[OMBRAX-CFG]\r\nCardPort=COM5\r\n");
     }
 
     void commandUnderFault_data()
@@ -123,6 +130,9 @@ private slots:
             // Setup/Port, then Search: the port set-up and the list of detected devices.
             QTest::addRow("port set-up search, %s", faultName)
                 << int(PortSetup) << fault << int(FromTheStart) << 2;
+            // Test/Ombrax, then the card side's Reset.
+            QTest::addRow("mailing line reset, %s", faultName)
+                << int(MailingLine) << fault << int(FromTheStart) << 1;
             for (const auto& [name, command] : identified) {
                 QTest::addRow("%s, %s while identifying", name, faultName)
                     << command << fault << int(FromTheStart) << 0;
@@ -173,8 +183,11 @@ private slots:
         int shownWindows = 0;
         int closed = 0;
         // The motor check's first line button is clicked while the board misbehaves; the
-        // port set-up's Search.
-        const int click = command == MotorCheck ? 2181 : command == PortSetup ? 1945 : 0;
+        // port set-up's Search; the line dialog's card-side Reset.
+        const int click = command == MotorCheck    ? 2181
+                          : command == PortSetup   ? 1945
+                          : command == MailingLine ? 1087
+                                                   : 0;
         // Every tool window that comes up, counted once; the watch ends with this case.
         QTimer watch;
         QList<QPointer<QWidget>> seen;

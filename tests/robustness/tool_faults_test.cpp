@@ -13,15 +13,18 @@
 
 #include <chrono>
 #include <functional>
+#include <memory>
 #include <thread>
 
-#include "directrequests.h"
-#include "devicedetection.h"
-#include "motorcheck.h"
 #include "adccheck.h"
-#include "sensorcheck.h"
+#include "devicedetection.h"
+#include "directrequests.h"
 #include "editormodel.h"
 #include "globalv3.h"
+#include "mailingline.h"
+#include "motorcheck.h"
+#include "ombraxmodel.h"
+#include "sensorcheck.h"
 
 namespace {
 
@@ -299,6 +302,38 @@ void adcCheck(FaultyLine&, const ToolRow&)
     if (f) std::fclose(f);
 }
 
+// The card-mailing line's resets, which open the side's port themselves (the faulty board
+// is COM6): an answer that does not come shows as the time-out status, or as "No reply"
+// where the answer means nothing beyond its arrival; a vanished line is said once. The
+// port is closed again and the next reset works once the side answers.
+void lineReset(bool cardSide, int firmware, FaultyLine& line, const ToolRow& row)
+{
+    CloseComPort(g_ComHandle); // the line dialog runs without the main port
+    std::unique_ptr<CardSideSim> card;
+    std::unique_ptr<PaperSideSim> paper;
+    if (cardSide)
+        card = std::make_unique<CardSideSim>(line.board);
+    else
+        paper = std::make_unique<PaperSideSim>(line.board, firmware == FIRMWARE_LANVIK_WIN
+                                                               ? PaperSideSim::Firmware::LanvikWin
+                                                               : PaperSideSim::Firmware::Ombrax);
+    OmbraxModel model("unused.cfg");
+    model.config.cardPort = model.config.paperPort = "COM6";
+    model.config.firmware = firmware;
+    auto reset = [&] { return cardSide ? model.resetCardSide() : model.resetPaperSide(); };
+    EXPECT_EQ(reset(), OmbraxModel::Reset::Failed);
+    EXPECT_FALSE(g_ComHandle);
+    EXPECT_FALSE(g_ComHandle2);
+    EXPECT_EQ(model.run.active, 0);
+    EXPECT_FALSE(showsFault(g_StatusText)) << g_StatusText;
+    if (!lineSurvives(row.fault)) return; // its pseudo-terminal is gone for good
+
+    line.heal();
+    RecordingPrompt after;
+    EXPECT_EQ(reset(), OmbraxModel::Reset::Done);
+    EXPECT_TRUE(after.shown.empty()) << ::testing::PrintToString(after.texts());
+}
+
 std::vector<ToolRow> rows()
 {
     std::vector<ToolRow> t;
@@ -347,6 +382,22 @@ std::vector<ToolRow> rows()
     // already while writing its configuration request, which that write reports.
     t.push_back({"AdcCheck", Fault::HangUpOnRequest, {"Connection to COM-Port COM6 lost"}, 0, adcCheck});
     t.push_back({"SensorCheck", Fault::HangUpOnRequest, {"device not ready"}, 0, sensorCheck});
+    struct Reset {
+        const char* name;
+        bool cardSide;
+        int firmware;
+        const char* missing; // what a missing answer shows
+    };
+    for (Reset r : {Reset{"LineResetCardSide", true, FIRMWARE_OMBRAX, "24 - Timeout"},
+                    Reset{"LineResetPaperSide", false, FIRMWARE_OMBRAX, "24 - Timeout"},
+                    Reset{"LineResetPaperSideLanvik", false, FIRMWARE_LANVIK_WIN, "No reply"}})
+        for (Fault f : kFaults)
+            t.push_back(
+                {r.name,
+                 f,
+                 {lineSurvives(f) ? r.missing : "Cannot read from COM"},
+                 0,
+                 [r](FaultyLine& l, const ToolRow& row) { lineReset(r.cardSide, r.firmware, l, row); }});
     return t;
 }
 
