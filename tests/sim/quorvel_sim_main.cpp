@@ -81,6 +81,8 @@ int main(int argc, char** argv)
     SensorBoardSim sensors(board);
     ParameterBoard parameters(board);
     if (!card.empty()) InstallCardDeviceHandlers(board, card);
+    // A side of the line takes a leading '3' as the start of "35", not as the echo test.
+    if (cardSide || !paperSide.empty()) board.setControlBytes("");
     std::unique_ptr<CardSideSim> cardStation;
     if (cardSide) cardStation = std::make_unique<CardSideSim>(board);
     std::unique_ptr<PaperSideSim> paper;

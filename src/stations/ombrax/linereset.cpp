@@ -7,7 +7,6 @@
 #include "unitstatus.h"
 
 #include <cstdint>
-#include <cstring>
 
 namespace {
 

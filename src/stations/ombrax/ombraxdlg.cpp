@@ -227,8 +227,11 @@ void OmbraxDlg::build()
     printers->addWidget(edit(1103, 16777215), 1, 1);
     printers->addWidget(addButton(1104, "Select"), 1, 2);
     printers->addWidget(addCheck(1181, "Full Print"), 2, 0);
-    m_edits[1077]->setEnabled(false);
-    m_edits[1103]->setEnabled(false);
+    printers->setColumnStretch(1, 1);
+    for (int id : {1077, 1103}) {
+        m_edits[id]->setEnabled(false);
+        m_edits[id]->setMinimumWidth(180);
+    }
     right->addLayout(printers);
 
     const std::pair<int, const char*> printOptions[] = {{1176, "Print data"},
