@@ -48,7 +48,8 @@ public:
         for (const char* p : kCupsdPaths)
             if (access(p, X_OK) == 0) cupsd = p;
         if (cupsd.empty()) return "cupsd is not installed (Debian package cups, scripts/install-deps.sh)";
-        if (!fs::is_directory(fs::path(kCupsHelpers) / "daemon")) return "the CUPS helper programs are missing";
+        if (!fs::is_directory(fs::path(kCupsHelpers) / "daemon"))
+            return "the CUPS helper programs are missing";
 
         char folder[] = "/tmp/quorvel-cupsd.XXXXXX";
         if (!mkdtemp(folder)) return "no temporary folder";
@@ -72,27 +73,33 @@ public:
         fs::permissions(backend, fs::perms::owner_all);
 
         const std::string d = m_dir.string();
-        writeFile(m_dir / "cups-files.conf", "ServerRoot " + d + "/root\nRequestRoot " + d + "/spool\nCacheDir " +
-                                                 d + "/cache\nStateDir " + d + "/state\nTempDir " + d +
-                                                 "/tmp\nServerBin " + d + "/bin\nDataDir /usr/share/cups\n"
-                                                 "AccessLog " + d + "/log/access_log\nErrorLog " + d +
-                                                 "/log/error_log\nPageLog " + d + "/log/page_log\n" +
-                                                 (geteuid() == 0 ? "SystemGroup root\n" : ""));
-        writeFile(m_dir / "cupsd.conf", "Listen " + socket() +
-                                            "\nBrowsing Off\nDefaultAuthType None\n"
-                                            "<Location />\n  Order allow,deny\n  Allow all\n</Location>\n"
-                                            "<Policy default>\n  <Limit All>\n    Order deny,allow\n  </Limit>\n"
-                                            "</Policy>\n");
-        writeFile(m_dir / "root/printers.conf", "<Printer Evolis_Primacy>\nDeviceURI capture:" + d +
-                                                    "/out/evolis.bin\nState Idle\nAccepting Yes\n</Printer>\n"
-                                                    "<Printer Evolis_Stopped>\nDeviceURI capture:" + d +
-                                                    "/out/stopped.bin\nState Idle\nAccepting No\n</Printer>\n");
+        writeFile(m_dir / "cups-files.conf",
+                  "ServerRoot " + d + "/root\nRequestRoot " + d + "/spool\nCacheDir " + d +
+                      "/cache\nStateDir " + d + "/state\nTempDir " + d + "/tmp\nServerBin " + d +
+                      "/bin\nDataDir /usr/share/cups\n"
+                      "AccessLog " +
+                      d + "/log/access_log\nErrorLog " + d + "/log/error_log\nPageLog " + d +
+                      "/log/page_log\n" + (geteuid() == 0 ? "SystemGroup root\n" : ""));
+        writeFile(m_dir / "cupsd.conf",
+                  "Listen " + socket() +
+                      "\nBrowsing Off\nDefaultAuthType None\n"
+                      "<Location />\n  Order allow,deny\n  Allow all\n</Location>\n"
+                      "<Policy default>\n  <Limit All>\n    Order deny,allow\n  </Limit>\n"
+                      "</Policy>\n");
+        writeFile(m_dir / "root/printers.conf",
+                  "<Printer Evolis_Primacy>\nDeviceURI capture:" + d +
+                      "/out/evolis.bin\nState Idle\nAccepting Yes\n</Printer>\n"
+                      "<Printer Evolis_Stopped>\nDeviceURI capture:" +
+                      d + "/out/stopped.bin\nState Idle\nAccepting No\n</Printer>\n");
 
         const std::string conf = (m_dir / "cupsd.conf").string();
         const std::string files = (m_dir / "cups-files.conf").string();
-        std::vector<char*> argv = {const_cast<char*>(cupsd.c_str()), const_cast<char*>("-f"),
-                                   const_cast<char*>("-c"),          const_cast<char*>(conf.c_str()),
-                                   const_cast<char*>("-s"),          const_cast<char*>(files.c_str()),
+        std::vector<char*> argv = {const_cast<char*>(cupsd.c_str()),
+                                   const_cast<char*>("-f"),
+                                   const_cast<char*>("-c"),
+                                   const_cast<char*>(conf.c_str()),
+                                   const_cast<char*>("-s"),
+                                   const_cast<char*>(files.c_str()),
                                    nullptr};
         if (posix_spawn(&m_pid, cupsd.c_str(), nullptr, nullptr, argv.data(), environ) != 0) {
             m_pid = 0;

@@ -321,6 +321,29 @@ private slots:
         QCOMPARE(find(readPdfText(path("sheet-2.pdf")), QStringLiteral("00002")).size(), 1);
     }
 
+    void serverPageAndFormFeed()
+    {
+        RecordingPrompt prompt;
+        auto sink = printerSetUp().openSheetPrinter({false, kServerSheetFonts});
+        QVERIFY(sink);
+        QVERIFY(sink->print(ServerSheetPage{"12345678", "ABC"}));
+        QVERIFY(sink->print(BlankPage{}));
+        QVERIFY(prompt.shown.empty());
+
+        const PdfText server = readPdfText(path("sheet-1.pdf"));
+        const auto received = find(server, QStringLiteral("Received"));
+        QCOMPARE(received.size(), 1);
+        QVERIFY(near(received[0], kSheetMargin + 15, kSheetMargin + 20));
+        QCOMPARE(find(server, QStringLiteral("ABC")).size(), 1);
+        QCOMPARE(readBarcode(renderPng(path("sheet-1.pdf"), 300, 1,
+                                       QRectF(kSheetMargin + 80, kSheetMargin + 265, 80, 15))),
+                 QStringLiteral("12345678"));
+
+        const PdfText blank = readPdfText(path("sheet-2.pdf"));
+        QCOMPARE(blank.pages, 1);
+        QVERIFY(blank.words.isEmpty());
+    }
+
     void noSheetPrinter()
     {
         RecordingPrompt prompt;

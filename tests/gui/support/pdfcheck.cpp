@@ -61,7 +61,7 @@ PdfText readPdfText(const QString& pdf)
     static const QRegularExpression page(
         QString::fromLatin1(R"re(<page width="([\d.]+)" height="([\d.]+)")re"));
     static const QRegularExpression word(QString::fromLatin1(
-        R"re(<word xMin="([\d.]+)" yMin="([\d.]+)" xMax="[\d.]+" yMax="[\d.]+">([^<]*)</word>)re"));
+        R"re(<word xMin="([\d.]+)" yMin="([\d.]+)" xMax="[\d.]+" yMax="([\d.]+)">([^<]*)</word>)re"));
     static const QRegularExpression title(QString::fromLatin1(R"re(<title>([^<]*)</title>)re"));
     if (auto m = title.match(html); m.hasMatch()) out.title = m.captured(1);
     // Words belong to the page whose tag came last before them.
@@ -80,8 +80,9 @@ PdfText readPdfText(const QString& pdf)
         int pageNumber = 0;
         while (pageNumber < pageStarts.size() && pageStarts[pageNumber] < m.capturedStart())
             ++pageNumber;
-        out.words.append({m.captured(3), m.captured(1).toDouble() * kMmPerPoint,
-                          m.captured(2).toDouble() * kMmPerPoint, pageNumber});
+        const double top = m.captured(2).toDouble() * kMmPerPoint;
+        out.words.append({m.captured(4), m.captured(1).toDouble() * kMmPerPoint, top, pageNumber,
+                          m.captured(3).toDouble() * kMmPerPoint - top});
     }
     return out;
 }

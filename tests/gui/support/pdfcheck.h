@@ -29,6 +29,7 @@ struct Word {
     QString text;
     double xMm, yMm; // top-left corner on the page
     int page;        // from 1
+    double heightMm; // of the word's box
 };
 
 struct PdfText {
