@@ -2,6 +2,7 @@
 #include "motortools.h"
 #include "pagepainter.h"
 #include "parametertools.h"
+#include "printersink.h"
 #include "printobjects.h"
 #include "qtseams.h"
 #include "sensortools.h"
@@ -22,6 +23,7 @@ int main(int argc, char** argv)
     QApplication app(argc, argv);
     InstallQtSeams();
     InstallPrintFontSubstitutions();
+    InstallQtPrinting();
 
     g_ProgramName = programName;
     g_VariantActive = IsPartnerVariantName(programName) ? 1 : 0;
