@@ -6,6 +6,7 @@
 #include "qtseams.h"
 #include "sensortools.h"
 #include "seriallink.h"
+#include "servicetools.h"
 #include "sharedobjects.h"
 #include "splashwnd.h"
 #include "startup.h"
@@ -40,6 +41,7 @@ int main(int argc, char** argv)
     InstallParameterEditorTools();
     InstallMotorCheckTools();
     InstallSensorCheckTools();
+    InstallBoardServiceTools();
 
     int result = 0;
     {
