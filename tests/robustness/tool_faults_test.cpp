@@ -319,7 +319,7 @@ void boardService(FaultyLine& line, const ToolRow& row)
         return;
     }
     EXPECT_EQ(second, ServiceOutcome::Sent);
-    EXPECT_TRUE(line.board.waitForRequests(2));
+    EXPECT_TRUE(service.waitUntilHandled(2));
     EXPECT_EQ(service.counterClears(), 1);
     EXPECT_EQ(service.serialNumber(), std::optional<uint16_t>(0x0D0A));
 }

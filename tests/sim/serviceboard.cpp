@@ -1,7 +1,9 @@
 #include "serviceboard.h"
 
+#include <chrono>
 #include <mutex>
 #include <string>
+#include <thread>
 
 struct ServiceBoard::State {
     mutable std::mutex mutex;
@@ -9,6 +11,7 @@ struct ServiceBoard::State {
     Form form = Form::None;
     int clears = 0;
     int malformed = 0;
+    int handled = 0;
     std::function<void()> alsoClear;
 };
 
@@ -35,6 +38,7 @@ ServiceBoard::ServiceBoard(SimBoard& board) : m_state(std::make_shared<State>())
         }
         {
             std::lock_guard lock(s->mutex);
+            ++s->handled;
             if (!value) {
                 ++s->malformed;
                 return std::nullopt;
@@ -49,6 +53,7 @@ ServiceBoard::ServiceBoard(SimBoard& board) : m_state(std::make_shared<State>())
         std::function<void()> alsoClear;
         {
             std::lock_guard lock(s->mutex);
+            ++s->handled;
             if (r.text != "FD") {
                 ++s->malformed;
                 return std::nullopt;
@@ -90,4 +95,16 @@ int ServiceBoard::malformed() const
 {
     std::lock_guard lock(m_state->mutex);
     return m_state->malformed;
+}
+
+bool ServiceBoard::waitUntilHandled(int n, int timeoutMs) const
+{
+    for (int waited = 0; waited <= timeoutMs; waited += 5) {
+        {
+            std::lock_guard lock(m_state->mutex);
+            if (m_state->handled >= n) return true;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    return false;
 }

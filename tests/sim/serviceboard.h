@@ -24,6 +24,9 @@ public:
     // How often the counter was cleared; requests of neither layout.
     int counterClears() const;
     int malformed() const;
+    // Waits (up to timeoutMs) until n service requests have been handled: a request is
+    // recorded by the board before its handler runs.
+    bool waitUntilHandled(int n, int timeoutMs = 3000) const;
 
 private:
     struct State;

@@ -17,8 +17,8 @@ constexpr uint32_t kMaxSerialNumber = 65535;
 bool selectedPortPresent()
 {
     const unsigned port = g_CurrentPort;
-    // g_PortPresent has room for port numbers up to kMaxPort only.
-    return port != 0 && port <= kMaxPort && g_PortPresent[port] == 1;
+    // Ports 1 to 99, as the main frame's guard takes them; g_PortPresent ends at kMaxPort.
+    return port != 0 && port < kMaxPort && g_PortPresent[port] == 1;
 }
 
 } // namespace

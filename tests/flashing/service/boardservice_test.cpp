@@ -168,13 +168,14 @@ TEST_F(ServiceButton, EachButtonReachesTheBoardAndClosesThePort)
                         {ServiceRequest::SetSerialBytes, 0, ServiceBoard::Form::Bytes},
                         {ServiceRequest::ClearCardCounter, 0, ServiceBoard::Form::Bytes}};
     int clears = 0;
+    int handled = 0;
     for (const Row& row : rows) {
         board.clearRecords();
         board.setCounter(4711);
         EXPECT_EQ(RunServiceRequest(row.request, row.serial), ServiceOutcome::Sent);
         EXPECT_FALSE(g_ComHandle);
         EXPECT_EQ(g_Busy, 0);
-        ASSERT_TRUE(board.waitForRequests(1));
+        ASSERT_TRUE(service.waitUntilHandled(++handled));
         EXPECT_EQ(board.received(), ServiceRequestBytes(row.request, row.serial));
         if (row.request == ServiceRequest::ClearCardCounter) {
             EXPECT_EQ(service.counterClears(), ++clears);
@@ -210,6 +211,12 @@ TEST_F(ServiceButton, RefusedBeforeAnythingIsSent)
          "No COM-Port selected"},
         {"port beyond the table", [] { g_CurrentPort = 200; }, ServiceOutcome::NoPort,
          "No COM-Port selected"},
+        {"port 100",
+         [] {
+             g_CurrentPort = 100;
+             g_PortPresent[100] = 1;
+         },
+         ServiceOutcome::NoPort, "No COM-Port selected"},
         {"port does not open",
          [this] {
              // COM8 is there but no serial line.

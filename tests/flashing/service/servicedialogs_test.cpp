@@ -120,6 +120,7 @@ private slots:
         QVERIFY2(!portOpenMeanwhile, "the port stays open only inside a button");
         QVERIFY(prompt.shown.empty());
         QCOMPARE(line.board.received(), (Bytes{'F', '1', '0', '1', '2', '3', '4', 0, 'F', 'D', 0}));
+        QVERIFY(service.waitUntilHandled(2));
         QCOMPARE(service.serialNumber(), std::optional<uint16_t>(1234));
         QCOMPARE(service.counterClears(), 1);
         QVERIFY(!g_ComHandle);
