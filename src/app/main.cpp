@@ -7,6 +7,7 @@
 #include "qtseams.h"
 #include "sensortools.h"
 #include "seriallink.h"
+#include "servicetools.h"
 #include "sharedobjects.h"
 #include "splashwnd.h"
 #include "startup.h"
@@ -42,6 +43,7 @@ int main(int argc, char** argv)
     InstallParameterEditorTools();
     InstallMotorCheckTools();
     InstallSensorCheckTools();
+    InstallBoardServiceTools();
 
     int result = 0;
     {

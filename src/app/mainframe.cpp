@@ -203,7 +203,9 @@ void CMainFrame::buildMenus()
     addCommand(setup, 32841, "Flashtool C165",
                "flash new firmware on the card-labeling machine boards or higher", {});
     addCommand(setup, 32842, "Flashtool XC800", "flash new firmware on the controller boards or higher", {});
-    addCommand(setup, 32789, "&SF", nullptr, {});
+    addCommand(
+        setup, 32789, "&SF", nullptr, [&hooks] { hooks.serviceDialog(); },
+        [&hooks] { return bool(hooks.serviceDialog); });
 
     QMenu* help = menuBar()->addMenu(QStringLiteral("&Help"));
     QAction* about =

@@ -28,10 +28,9 @@ namespace {
 // The commands that open the selected port first.
 const int kGuardedCommands[] = {32771, 32772, 32844, 32809, 32778, 32779, 32814, 32810, 32829};
 // The commands whose tools are not part of the program yet.
-const int kLaterTools[] = {32817, 32836, 32775, 32777, 32832, 32812,
-                           32781, 32788, 32816, 32841, 32842, 32789};
+const int kLaterTools[] = {32817, 32836, 32775, 32777, 32832, 32812, 32781, 32788, 32816, 32841, 32842};
 // The commands that need a tool launcher.
-const int kLaunchedTools[] = {32771, 32772, 32844, 32809, 32829};
+const int kLaunchedTools[] = {32771, 32772, 32844, 32809, 32829, 32789};
 
 // Records what the tools were started with and in which state.
 struct ToolRecord {
@@ -51,6 +50,7 @@ void installHooks(ToolRecord& r)
     toolHooks().motorCheck = [note](MotorCheckKind k) { note(QStringLiteral("motor %1").arg(int(k))); };
     toolHooks().adcCheck = [note](bool v3) { note(QStringLiteral("adc %1").arg(v3)); };
     toolHooks().parameterEditor = [note] { note(QStringLiteral("parameters")); };
+    toolHooks().serviceDialog = [note] { note(QStringLiteral("service")); };
 }
 
 class PdfChooser : public PrintChooser {

@@ -1,13 +1,15 @@
 // Runs a simulated controller board on a pseudo-terminal and links it as COMn in the
 // ports folder, so the program finds it like a real port.
 // The board answers identification, serial number and counter, keeps its parameter
-// registers, echoes driver-line requests and answers the sensor and analogue polls.
+// registers, echoes driver-line requests, answers the sensor and analogue polls, and
+// takes a new serial number ("F1") and the card counter clear ("FD").
 //   quorvel-sim [--port N] [--release TEXT] [--address A] [--fault NAME] [--card IDENTITY]
 #include "carddevice.h"
 #include "motorboard.h"
 #include "parameterboard.h"
 #include "sensorboard.h"
 #include "serialport.h"
+#include "serviceboard.h"
 #include "simboard.h"
 
 #include <csignal>
@@ -34,6 +36,23 @@ SimBoard::Fault faultByName(const std::string& n)
     if (n == "endless") return SimBoard::Fault::Endless;
     if (n == "garbage") return SimBoard::Fault::Garbage;
     return SimBoard::Fault::None;
+}
+
+// A request as a line of text: bytes outside printable ASCII as \xNN (the serial number's
+// byte form carries raw bytes).
+std::string printable(const std::string& text)
+{
+    std::string out;
+    for (unsigned char c : text) {
+        if (c >= 0x20 && c < 0x7F && c != '\\') {
+            out += static_cast<char>(c);
+        } else {
+            char hex[8];
+            std::snprintf(hex, sizeof hex, "\\x%02X", c);
+            out += hex;
+        }
+    }
+    return out;
 }
 } // namespace
 
@@ -69,6 +88,8 @@ int main(int argc, char** argv)
     MotorBoard motor(board);
     SensorBoardSim sensors(board);
     ParameterBoard parameters(board);
+    ServiceBoard service(board);
+    service.alsoClears([&parameters] { parameters.setCounter(0); });
     if (!card.empty()) InstallCardDeviceHandlers(board, card);
     if (!release.empty()) board.setReleaseText(release);
     board.setOwnAddress(address);
@@ -89,7 +110,7 @@ int main(int argc, char** argv)
         std::this_thread::sleep_for(std::chrono::milliseconds(100));
         auto texts = board.requestTexts();
         for (; shown < texts.size(); ++shown)
-            std::printf("request: %s\n", texts[shown].c_str());
+            std::printf("request: %s\n", printable(texts[shown]).c_str());
         std::fflush(stdout);
     }
     board.stop();
