@@ -237,3 +237,23 @@ void DelayMs(int64_t ms)
     for (int64_t now = appClock().nowMs(); now < end; now = appClock().nowMs())
         appClock().sleepMs(static_cast<int>(std::min<int64_t>(end - now, 50)));
 }
+
+bool SelectedPortPresent()
+{
+    const unsigned port = g_CurrentPort;
+    return port >= kFirstUserPort && port <= kLastUserPort && g_PortPresent[port] == 1;
+}
+
+bool OpenSelectedPort()
+{
+    if (!SelectedPortPresent()) {
+        ShowMessage("No COM-Port selected", MsgIcon::Exclamation);
+        return false;
+    }
+    if (!OpenComPort(g_CurrentPort, &g_ComHandle, g_LineSettings.baud, g_LineSettings.dataBits,
+                     g_LineSettings.parity, g_LineSettings.stopBits)) {
+        ShowMessage("Cannot open COM", MsgIcon::Exclamation);
+        return false;
+    }
+    return true;
+}

@@ -24,6 +24,14 @@ bool ProbeComPort(unsigned port);
 // Opens COM port n into *handle with the given line settings. Fails silently when the
 // port is missing or busy; "Error by GetCommState" / "Error by SetCommState" when the
 // line cannot be read or set. *handle is untouched on failure.
+// The port guard of the main frame's commands and of the tools that open the selected port
+// themselves: the selected port must be one of 1 to 99 and present ("No COM-Port
+// selected"), and it must open with the main line's settings into g_ComHandle ("Cannot
+// open COM"). A failed open leaves g_ComHandle as it was.
+bool OpenSelectedPort();
+// The first half of the guard without its message: a port is selected and present.
+bool SelectedPortPresent();
+
 bool OpenComPort(unsigned port, ComHandle* handle, uint32_t baud, uint8_t dataBits, uint8_t parity,
                  uint8_t stopBits);
 // The same for the flash tools, whose replies may take long.

@@ -14,13 +14,6 @@ constexpr int64_t kSettleMs = 100;
 constexpr int64_t kDrainMs = 500;
 constexpr uint32_t kMaxSerialNumber = 65535;
 
-bool selectedPortPresent()
-{
-    const unsigned port = g_CurrentPort;
-    // Ports 1 to 99, as the main frame's guard takes them; g_PortPresent ends at kMaxPort.
-    return port != 0 && port < kMaxPort && g_PortPresent[port] == 1;
-}
-
 } // namespace
 
 const char* const kSharedLineRefusal =
@@ -94,15 +87,11 @@ ServiceOutcome RunServiceRequest(ServiceRequest request, uint16_t serialNumber)
         ShowMessage(kSharedLineRefusal, MsgIcon::Exclamation);
         return ServiceOutcome::SharedLine;
     }
-    if (!selectedPortPresent()) {
+    if (!SelectedPortPresent()) {
         ShowMessage("No COM-Port selected", MsgIcon::Exclamation);
         return ServiceOutcome::NoPort;
     }
-    if (!OpenComPort(g_CurrentPort, &g_ComHandle, g_LineSettings.baud, g_LineSettings.dataBits,
-                     g_LineSettings.parity, g_LineSettings.stopBits)) {
-        ShowMessage("Cannot open COM", MsgIcon::Exclamation);
-        return ServiceOutcome::OpenFailed;
-    }
+    if (!OpenSelectedPort()) return ServiceOutcome::OpenFailed;
     g_Busy = 1;
     DelayMs(kSettleMs);
     const bool written = SendServiceRequest(g_ComHandle, request, serialNumber);
