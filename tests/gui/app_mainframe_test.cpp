@@ -324,8 +324,9 @@ private slots:
             << "03.10 - 12.03.2009 Inputmodul" << int(MotorCheckKind::Generation1) << QByteArray();
         QTest::newRow("card-mailing controller")
             << "05.01 - 02.02.2020 Ombrel" << int(MotorCheckKind::MailingController) << QByteArray();
-        // Bytes from before the port was opened are not the start of the identity.
-        QTest::newRow("noise left after a reply") << v3 << kindV3 << QByteArray("\x15\x80 noise");
+        // Bytes from before the port was opened are not the start of the identity (read
+        // with it, the noise would put '-' where the generation digit stands).
+        QTest::newRow("noise left after a reply") << v3 << kindV3 << QByteArray("\x15\x80 - noise");
         QTest::newRow("an earlier identity left unread")
             << v3 << kindV3 << QByteArray("FF03.10 - 12.03.2009 Inputmodul\0", 32);
     }
