@@ -41,6 +41,9 @@ bool OpenComPortLong(unsigned port, ComHandle* handle, uint32_t baud, uint8_t da
 bool CloseComPort(ComHandle& handle);
 // Discards both queues.
 bool PurgeComPort(const ComHandle& handle);
+// The settle before a board that may still be talking is identified: 200 ms, purge,
+// 200 ms, purge. The waits take no window messages.
+void SettleAndPurge(const ComHandle& handle);
 // CTS input; true on lines without modem lines (pseudo-terminals).
 bool GetCtsState(const ComHandle& handle);
 bool SetBreakState(const ComHandle& handle, bool on);
@@ -69,6 +72,8 @@ bool ReadReply(const ComHandle& handle, uint8_t mode, uint8_t (&buffer)[N], uint
     return ReadReply(handle, mode, buffer, N, count);
 }
 
+// g_ReplyTimeout in milliseconds, safe for clock sums whatever the setting holds.
+int64_t ReplyTimeoutMs();
 // Milliseconds since the process started, on a monotonic clock.
 int64_t GetClockMs(int64_t* out = nullptr);
 // Whether ms milliseconds have passed since start.

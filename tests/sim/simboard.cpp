@@ -8,6 +8,7 @@
 #include <fcntl.h>
 #include <filesystem>
 #include <poll.h>
+#include <sys/ioctl.h>
 #include <termios.h>
 #include <unistd.h>
 
@@ -189,6 +190,18 @@ bool SimBoard::waitForRequests(size_t n, int timeoutMs) const
             std::lock_guard lock(m_mutex);
             if (m_requests.size() >= n) return true;
         }
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    return false;
+}
+
+bool SimBoard::waitForUnread(size_t n, int timeoutMs) const
+{
+    for (int waited = 0; waited <= timeoutMs; waited += 5) {
+        int queued = 0;
+        if (m_slaveKeep >= 0 && ioctl(m_slaveKeep, FIONREAD, &queued) == 0 &&
+            static_cast<size_t>(queued) >= n)
+            return true;
         std::this_thread::sleep_for(std::chrono::milliseconds(5));
     }
     return false;

@@ -83,6 +83,9 @@ public:
     void clearRecords();
     // Waits (up to timeoutMs) until at least n requests have arrived.
     bool waitForRequests(size_t n, int timeoutMs = 3000) const;
+    // Waits (up to timeoutMs) until at least n bytes the board sent wait unread in the
+    // program's side of the line, so a test knows they are there before it opens it.
+    bool waitForUnread(size_t n, int timeoutMs = 3000) const;
 
     // Register store of set commands: register code ("E3", "D1") -> last value text.
     std::map<std::string, std::string> registers() const;
