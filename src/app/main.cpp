@@ -3,10 +3,12 @@
 #include "ombraxtools.h"
 #include "pagepainter.h"
 #include "parametertools.h"
+#include "printersink.h"
 #include "printobjects.h"
 #include "qtseams.h"
 #include "sensortools.h"
 #include "seriallink.h"
+#include "servicetools.h"
 #include "sharedobjects.h"
 #include "splashwnd.h"
 #include "startup.h"
@@ -23,6 +25,7 @@ int main(int argc, char** argv)
     QApplication app(argc, argv);
     InstallQtSeams();
     InstallPrintFontSubstitutions();
+    InstallQtPrinting();
 
     g_ProgramName = programName;
     g_VariantActive = IsPartnerVariantName(programName) ? 1 : 0;
@@ -41,6 +44,7 @@ int main(int argc, char** argv)
     InstallParameterEditorTools();
     InstallMotorCheckTools();
     InstallSensorCheckTools();
+    InstallBoardServiceTools();
     InstallMailingLineTools();
 
     int result = 0;

@@ -43,15 +43,6 @@ constexpr int ID_APP_ABOUT = 57664;
 
 const char* const kWaitText = "Wait until function is finished";
 
-// The settle time before identifying a board that may still be talking.
-void SettleAndPurge()
-{
-    DelayMs(200);
-    PurgeComPort(g_ComHandle);
-    DelayMs(200);
-    PurgeComPort(g_ComHandle);
-}
-
 // Identifies the board on the open main line; false after the failure's message.
 bool IdentifyBoard(std::string* releaseText, bool purgeFirst)
 {
@@ -205,7 +196,9 @@ void CMainFrame::buildMenus()
     addCommand(setup, 32841, "Flashtool C165",
                "flash new firmware on the card-labeling machine boards or higher", {});
     addCommand(setup, 32842, "Flashtool XC800", "flash new firmware on the controller boards or higher", {});
-    addCommand(setup, 32789, "&SF", nullptr, {});
+    addCommand(
+        setup, 32789, "&SF", nullptr, [&hooks] { hooks.serviceDialog(); },
+        [&hooks] { return bool(hooks.serviceDialog); });
 
     QMenu* help = menuBar()->addMenu(QStringLiteral("&Help"));
     QAction* about =
@@ -285,7 +278,7 @@ void CMainFrame::onMotorCheck()
 void CMainFrame::onAdcCheck()
 {
     runGuarded(true, [] {
-        SettleAndPurge();
+        SettleAndPurge(g_ComHandle);
         std::string releaseText;
         if (!IdentifyBoard(&releaseText, false)) return;
         toolHooks().adcCheck(IsV3Release(releaseText));
@@ -294,12 +287,9 @@ void CMainFrame::onAdcCheck()
 
 void CMainFrame::onFirmwareParameter()
 {
-    // The editor launcher identifies the board itself (asking again while the board
-    // answers "AF") and runs the editor that fits it.
-    runGuarded(true, [] {
-        SettleAndPurge();
-        toolHooks().parameterEditor();
-    });
+    // The editor launcher settles the line and identifies the board itself (asking again
+    // while the board answers "AF"), then runs the editor that fits it.
+    runGuarded(true, [] { toolHooks().parameterEditor(); });
 }
 
 void CMainFrame::onPortSetup()

@@ -9,14 +9,17 @@
 #include "parametertools.h"
 #include "qtseams.h"
 #include "sensortools.h"
+#include "servicetools.h"
 #include "toolhooks.h"
 
 #include <QAction>
 #include <QApplication>
 #include <QDateTime>
+#include <QDialog>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QLineEdit>
 #include <QPointer>
 #include <QPushButton>
 #include <QTemporaryDir>
@@ -39,6 +42,7 @@ enum Command {
     Reset = 32810,
     FirmwareParameter = 32829,
     PortSetup = 32773,
+    ServiceDialog = 32789,
     MailingLine = 32788,
 };
 
@@ -92,6 +96,7 @@ private slots:
         InstallSensorCheckTools();
         InstallMotorCheckTools();
         InstallParameterEditorTools();
+        InstallBoardServiceTools();
         InstallMailingLineTools();
         // The card-mailing line resets its card side on the simulated board's port.
         QFile cfg(QStringLiteral("OMBRAX.CFG"));
@@ -130,6 +135,9 @@ private slots:
             // Setup/Port, then Search: the port set-up and the list of detected devices.
             QTest::addRow("port set-up search, %s", faultName)
                 << int(PortSetup) << fault << int(FromTheStart) << 2;
+            // Setup/SF: the service code, then Clear Card Counter in the hidden dialog.
+            QTest::addRow("service dialog, %s", faultName)
+                << int(ServiceDialog) << fault << int(FromTheStart) << 2;
             // Test/Ombrax, then the card side's Reset.
             QTest::addRow("mailing line reset, %s", faultName)
                 << int(MailingLine) << fault << int(FromTheStart) << 1;
@@ -188,6 +196,8 @@ private slots:
                           : command == PortSetup   ? 1945
                           : command == MailingLine ? 1087
                                                    : 0;
+        // Setup/SF: the hidden dialog's Clear Card Counter.
+        const int secondClick = command == ServiceDialog ? 1493 : 0;
         // Every tool window that comes up, counted once; the watch ends with this case.
         QTimer watch;
         QList<QPointer<QWidget>> seen;
@@ -197,7 +207,15 @@ private slots:
             if (!w || seen.contains(w)) return;
             seen.append(w);
             ++shownWindows;
-            closeWhenShown(w, &closed, seen.size() == 1 ? click : 0);
+            if (command == ServiceDialog && seen.size() == 1) {
+                // The code dialog ends itself with its OK, once the hidden dialog has closed.
+                QObject::connect(qobject_cast<QDialog*>(w), &QDialog::finished, [&closed] { ++closed; });
+                w->findChild<QLineEdit*>(QStringLiteral("id1092"))->setText(QStringLiteral("QvSvc742"));
+                QTimer::singleShot(300, w,
+                                   [w] { w->findChild<QPushButton*>(QStringLiteral("id1"))->click(); });
+                return;
+            }
+            closeWhenShown(w, &closed, seen.size() == 1 ? click : seen.size() == 2 ? secondClick : 0);
         });
         watch.start();
         QElapsedTimer took;
@@ -213,9 +231,13 @@ private slots:
         QVERIFY2(closed == windows, "a tool window did not close");
         for (const auto& text : prompt.texts())
             QVERIFY(!text.empty());
-        // A tool that read nothing tells the technician so; a reset expects no answer.
-        if (command != Reset && phase == FromTheStart && command != SensorCheck && command != PortSetup)
+        // A tool that read nothing tells the technician so; a reset and the service requests
+        // expect no answer.
+        if (command != Reset && phase == FromTheStart && command != SensorCheck && command != PortSetup &&
+            command != ServiceDialog)
             QVERIFY2(!prompt.shown.empty(), "the failure went unreported");
+        // The counter clear went out whole, whatever the board does with it.
+        if (command == ServiceDialog) QCOMPARE(line.board.requestTexts(), std::vector<std::string>{"FD"});
 
         // The board behaves again (a vanished one is plugged in anew): the next command runs.
         line.board.stop();

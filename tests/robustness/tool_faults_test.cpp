@@ -16,15 +16,18 @@
 #include <memory>
 #include <thread>
 
-#include "adccheck.h"
-#include "devicedetection.h"
 #include "directrequests.h"
+#include "devicedetection.h"
+#include "motorcheck.h"
+#include "adccheck.h"
+#include "sensorcheck.h"
 #include "editormodel.h"
 #include "globalv3.h"
 #include "mailingline.h"
-#include "motorcheck.h"
 #include "ombraxmodel.h"
-#include "sensorcheck.h"
+
+#include "boardservice.h"
+#include "serviceboard.h"
 
 namespace {
 
@@ -334,6 +337,28 @@ void lineReset(bool cardSide, int firmware, FaultyLine& line, const ToolRow& row
     EXPECT_TRUE(after.shown.empty()) << ::testing::PrintToString(after.texts());
 }
 
+// The hidden service dialog's buttons read no reply, so a board that stays silent or
+// answers noise changes nothing: each request reaches it whole. Each button opens the port
+// anew, so a board that vanished is "Cannot open COM" at the next button.
+void boardService(FaultyLine& line, const ToolRow& row)
+{
+    CloseComPort(g_ComHandle); // the buttons open the selected port themselves
+    ServiceBoard service(line.board);
+    EXPECT_EQ(RunServiceRequest(ServiceRequest::ClearCardCounter, 0), ServiceOutcome::Sent);
+    EXPECT_TRUE(line.board.waitForRequests(1));
+    const ServiceOutcome second = RunServiceRequest(ServiceRequest::SetSerialBytes, 0x0D0A);
+    EXPECT_FALSE(g_ComHandle);
+    EXPECT_EQ(g_Busy, 0);
+    if (!lineSurvives(row.fault)) {
+        EXPECT_EQ(second, ServiceOutcome::OpenFailed);
+        return;
+    }
+    EXPECT_EQ(second, ServiceOutcome::Sent);
+    EXPECT_TRUE(service.waitUntilHandled(2));
+    EXPECT_EQ(service.counterClears(), 1);
+    EXPECT_EQ(service.serialNumber(), std::optional<uint16_t>(0x0D0A));
+}
+
 std::vector<ToolRow> rows()
 {
     std::vector<ToolRow> t;
@@ -382,6 +407,11 @@ std::vector<ToolRow> rows()
     // already while writing its configuration request, which that write reports.
     t.push_back({"AdcCheck", Fault::HangUpOnRequest, {"Connection to COM-Port COM6 lost"}, 0, adcCheck});
     t.push_back({"SensorCheck", Fault::HangUpOnRequest, {"device not ready"}, 0, sensorCheck});
+    for (Fault f : kFaults) {
+        std::vector<std::string> messages;
+        if (!lineSurvives(f)) messages = {"Cannot open COM"};
+        t.push_back({"BoardService", f, messages, 0, boardService});
+    }
     struct Reset {
         const char* name;
         bool cardSide;

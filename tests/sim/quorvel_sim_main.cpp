@@ -1,7 +1,8 @@
 // Runs a simulated controller board on a pseudo-terminal and links it as COMn in the
 // ports folder, so the program finds it like a real port.
 // The board answers identification, serial number and counter, keeps its parameter
-// registers, echoes driver-line requests and answers the sensor and analogue polls.
+// registers, echoes driver-line requests, answers the sensor and analogue polls, and
+// takes a new serial number ("F1") and the card counter clear ("FD").
 //   quorvel-sim [--port N] [--release TEXT] [--address A] [--fault NAME] [--card IDENTITY]
 //               [--card-side] [--paper-side ombrax|lanvik-win|lanvik-dos]
 #include "carddevice.h"
@@ -10,6 +11,7 @@
 #include "parameterboard.h"
 #include "sensorboard.h"
 #include "serialport.h"
+#include "serviceboard.h"
 #include "simboard.h"
 
 #include <csignal>
@@ -37,6 +39,23 @@ SimBoard::Fault faultByName(const std::string& n)
     if (n == "endless") return SimBoard::Fault::Endless;
     if (n == "garbage") return SimBoard::Fault::Garbage;
     return SimBoard::Fault::None;
+}
+
+// A request as a line of text: bytes outside printable ASCII as \xNN (the serial number's
+// byte form carries raw bytes).
+std::string printable(const std::string& text)
+{
+    std::string out;
+    for (unsigned char c : text) {
+        if (c >= 0x20 && c < 0x7F && c != '\\') {
+            out += static_cast<char>(c);
+        } else {
+            char hex[8];
+            std::snprintf(hex, sizeof hex, "\\x%02X", c);
+            out += hex;
+        }
+    }
+    return out;
 }
 } // namespace
 
@@ -80,6 +99,8 @@ int main(int argc, char** argv)
     MotorBoard motor(board);
     SensorBoardSim sensors(board);
     ParameterBoard parameters(board);
+    ServiceBoard service(board);
+    service.alsoClears([&parameters] { parameters.setCounter(0); });
     if (!card.empty()) InstallCardDeviceHandlers(board, card);
     // A side of the line takes a leading '3' as the start of "35", not as the echo test.
     if (cardSide || !paperSide.empty()) board.setControlBytes("");
@@ -111,7 +132,7 @@ int main(int argc, char** argv)
         std::this_thread::sleep_for(std::chrono::milliseconds(100));
         auto texts = board.requestTexts();
         for (; shown < texts.size(); ++shown)
-            std::printf("request: %s\n", texts[shown].c_str());
+            std::printf("request: %s\n", printable(texts[shown]).c_str());
         std::fflush(stdout);
     }
     board.stop();

@@ -67,6 +67,11 @@ public:
     }
     // Answers requests whose text starts with code; later handlers win.
     void on(const std::string& code, Handler handler);
+    // Requests of a fixed layout whose data may hold zero bytes or CR LF: once the bytes
+    // collected begin with code, length(bytes) gives the request's length, or 0 while it
+    // cannot tell yet. The request's text is its bytes without a final zero byte.
+    using LengthRule = std::function<size_t(const std::vector<uint8_t>& collected)>;
+    void frameByLength(const std::string& code, LengthRule length);
     // Sends bytes unasked (polled records, noise).
     void send(const std::vector<uint8_t>& bytes);
     void send(const std::string& bytes);
@@ -78,6 +83,9 @@ public:
     void clearRecords();
     // Waits (up to timeoutMs) until at least n requests have arrived.
     bool waitForRequests(size_t n, int timeoutMs = 3000) const;
+    // Waits (up to timeoutMs) until at least n bytes the board sent wait unread in the
+    // program's side of the line, so a test knows they are there before it opens it.
+    bool waitForUnread(size_t n, int timeoutMs = 3000) const;
 
     // Register store of set commands: register code ("E3", "D1") -> last value text.
     std::map<std::string, std::string> registers() const;
@@ -113,6 +121,7 @@ private:
     std::vector<uint8_t> m_received;
     std::vector<SimRequest> m_requests;
     std::vector<std::pair<std::string, Handler>> m_handlers;
+    std::vector<std::pair<std::string, LengthRule>> m_lengthRules;
     std::map<std::string, std::string> m_registers;
     std::map<std::string, int> m_repeatCount;
     std::string m_releaseText;

@@ -131,7 +131,7 @@ bool WaitOutputDrained(const ComHandle& handle)
         SerialPort::QueueState state;
         if (!handle->queueState(state)) return false;
         if (state.outQueue == 0) return true;
-        if (appClock().nowMs() - start > static_cast<int64_t>(g_ReplyTimeout * 1000.0)) return false;
+        if (appClock().nowMs() - start > ReplyTimeoutMs()) return false;
         DelayMs(1);
     }
 }

@@ -1,7 +1,10 @@
 #include "lineprinters.h"
 
+#include "printersink.h"
+
 #include <QCoreApplication>
-#include <QPrinterInfo>
+
+ChosenPrinter g_CardPrinter;
 
 namespace {
 
@@ -11,24 +14,20 @@ DefaultPrinterSource& source()
     return s;
 }
 
-void releaseLinePrinters()
+void releaseCardPrinter()
 {
-    linePrinters().sheet.reset();
-    linePrinters().card.reset();
+    g_CardPrinter = ChosenPrinter();
 }
 
 } // namespace
 
-LinePrinters& linePrinters()
+void ReleaseCardPrinterAtExit()
 {
-    static LinePrinters printers;
-    static const bool released = [] {
-        // Printers go while the application object still exists.
-        if (QCoreApplication::instance()) qAddPostRoutine(releaseLinePrinters);
+    static const bool registered = [] {
+        if (QCoreApplication::instance()) qAddPostRoutine(releaseCardPrinter);
         return true;
     }();
-    (void)released;
-    return printers;
+    (void)registered;
 }
 
 void setDefaultPrinterSource(DefaultPrinterSource s)
@@ -36,13 +35,7 @@ void setDefaultPrinterSource(DefaultPrinterSource s)
     source() = std::move(s);
 }
 
-ChosenPrinter DefaultPrinter()
+bool TakeLineDefaultPrinter(ChosenPrinter& target)
 {
-    if (source()) return source()();
-    ChosenPrinter chosen;
-    const QPrinterInfo info = QPrinterInfo::defaultPrinter();
-    if (info.isNull()) return chosen;
-    chosen.printer = std::make_unique<QPrinter>(info, QPrinter::HighResolution);
-    chosen.name = info.printerName();
-    return chosen;
+    return source() ? source()(target) : TakeDefaultPrinter(target);
 }

@@ -1,21 +1,17 @@
 #pragma once
 #include "printchooser.h"
 
-#include <QPrinter>
 #include <functional>
-#include <memory>
 
-// The sheet printer and the card printer of the card-mailing line. They outlive the line
-// dialog: a card printer chosen once stays the card printer for the program's run, and the
-// batch run prints on them. The sheet printer is portrait, the card printer landscape.
-struct LinePrinters {
-    std::unique_ptr<QPrinter> sheet;
-    std::unique_ptr<QPrinter> card;
-};
-LinePrinters& linePrinters();
+// The card printer of the card-mailing line, chosen with "Select" and kept for the
+// program's run (the batch run prints its cards on it, landscape). The line's sheet printer
+// is the printing layer's g_SheetPrinter.
+extern ChosenPrinter g_CardPrinter;
+// Lets the program drop the card printer while the application object still exists.
+void ReleaseCardPrinterAtExit();
 
-// The system's default printer with its name; no printer when there is none. Tests
-// install their own source; an empty one restores the system's.
-using DefaultPrinterSource = std::function<ChosenPrinter()>;
+// The system's default printer into target; false (target unchanged) when there is none.
+// Tests install their own source; an empty one restores the system's.
+using DefaultPrinterSource = std::function<bool(ChosenPrinter& target)>;
 void setDefaultPrinterSource(DefaultPrinterSource source);
-ChosenPrinter DefaultPrinter();
+bool TakeLineDefaultPrinter(ChosenPrinter& target);

@@ -4,6 +4,7 @@
 #include "lineprinters.h"
 #include "moduletypes.h"
 #include "printchooser.h"
+#include "printersink.h"
 #include "qtseams.h"
 #include "sharedobjects.h"
 
@@ -81,6 +82,7 @@ OmbraxDlg::OmbraxDlg(QWidget* parent) : ToolDialog(parent)
     // "Close" during a batch or reset closes the window once it has ended.
     setCloseWhenIdle(true);
     setWindowTitle(QStringLiteral("Ombrax"));
+    ReleaseCardPrinterAtExit();
     build();
 }
 
@@ -301,11 +303,11 @@ void OmbraxDlg::build()
 
 void OmbraxDlg::OnInitDialog()
 {
-    // The system's default printer becomes the sheet printer; the card printer stays.
-    ChosenPrinter printer = DefaultPrinter();
+    // The system's default printer becomes the sheet printer (none: no sheet printer); the
+    // card printer stays.
+    if (!TakeLineDefaultPrinter(g_SheetPrinter)) g_SheetPrinter = ChosenPrinter();
     std::optional<std::string> name;
-    if (printer.printer) name = fromQ(printer.name);
-    linePrinters().sheet = std::move(printer.printer);
+    if (g_SheetPrinter.printer) name = fromQ(g_SheetPrinter.name);
     m_model.startUp(name);
 
     for (int slot : kBrushSlots) {
@@ -432,11 +434,11 @@ void OmbraxDlg::onSelectPrinter(bool sheet)
     if (ChoosePrinter(this, chosen)) {
         chosen.printer->setPageOrientation(sheet ? QPageLayout::Portrait : QPageLayout::Landscape);
         if (sheet) {
-            linePrinters().sheet = std::move(chosen.printer);
             m_model.sheetPrinterChosen(fromQ(chosen.name));
+            g_SheetPrinter = std::move(chosen);
         } else {
-            linePrinters().card = std::move(chosen.printer);
             m_model.cardPrinterChosen(fromQ(chosen.name));
+            g_CardPrinter = std::move(chosen);
         }
     }
     showModel();

@@ -8,6 +8,7 @@
 #include "lineprinters.h"
 #include "mailingline.h"
 #include "ombraxdlg.h"
+#include "printersink.h"
 #include "qtseams.h"
 #include "sharedobjects.h"
 
@@ -98,11 +99,10 @@ private slots:
         m_prompt.emplace();
         setPrintChooser(&m_printers);
         setJobFileChooser(&m_jobs);
-        setDefaultPrinterSource([] {
-            ChosenPrinter p;
+        setDefaultPrinterSource([](ChosenPrinter& p) {
             p.printer = std::make_unique<QPrinter>();
             p.name = QStringLiteral("Office Default");
-            return p;
+            return true;
         });
         batchRunner() = nullptr;
     }
@@ -114,8 +114,8 @@ private slots:
         setDefaultPrinterSource(nullptr);
         setJobFileChooser(nullptr);
         setPrintChooser(nullptr);
-        linePrinters().sheet.reset();
-        linePrinters().card.reset();
+        g_SheetPrinter = ChosenPrinter();
+        g_CardPrinter = ChosenPrinter();
         m_printers = PdfChooser{};
         m_jobs = RecordingJobChooser{};
         m_prompt.reset();
@@ -138,8 +138,9 @@ private slots:
         // The file's printer names are shown; the sheet printer is the default printer.
         QCOMPARE(edit(1077)->text(), QStringLiteral("Office Laser"));
         QCOMPARE(edit(1103)->text(), QStringLiteral("Evolis Primacy"));
-        QVERIFY(linePrinters().sheet);
-        QVERIFY(!linePrinters().card);
+        QCOMPARE(g_SheetPrinter.name, QStringLiteral("Office Default"));
+        QVERIFY(g_SheetPrinter.printer);
+        QVERIFY(!g_CardPrinter.printer);
         QVERIFY(check(1119)->isChecked() && !check(1121)->isChecked());
         QVERIFY(check(1181)->isEnabled() && check(1181)->isChecked());
         for (int i = 0; i < kCardPositions; ++i)
@@ -197,11 +198,12 @@ private slots:
 
     void printersComeFromThePrintDialog()
     {
-        setDefaultPrinterSource([] { return ChosenPrinter{}; });
+        setDefaultPrinterSource([](ChosenPrinter&) { return false; });
+        g_SheetPrinter.printer = std::make_unique<QPrinter>(); // from an earlier opening
         open();
         QCOMPARE(edit(1077)->text(), QStringLiteral("not selected"));
         QCOMPARE(edit(1103)->text(), QStringLiteral("not selected"));
-        QVERIFY(!linePrinters().sheet);
+        QVERIFY(!g_SheetPrinter.printer);
 
         button(1082)->click(); // cancelled: nothing changes
         QCOMPARE(m_printers.asked, 1);
@@ -209,18 +211,19 @@ private slots:
         m_printers.name = QStringLiteral("Sheet Jet");
         button(1082)->click();
         QCOMPARE(edit(1077)->text(), QStringLiteral("Sheet Jet"));
-        QVERIFY(linePrinters().sheet);
-        QCOMPARE(linePrinters().sheet->pageLayout().orientation(), QPageLayout::Portrait);
+        QCOMPARE(g_SheetPrinter.name, QStringLiteral("Sheet Jet"));
+        QCOMPARE(g_SheetPrinter.printer->pageLayout().orientation(), QPageLayout::Portrait);
         m_printers.name = QStringLiteral("Card Printer");
         button(1104)->click();
         QCOMPARE(edit(1103)->text(), QStringLiteral("Card Printer"));
-        QCOMPARE(linePrinters().card->pageLayout().orientation(), QPageLayout::Landscape);
+        QCOMPARE(g_CardPrinter.name, QStringLiteral("Card Printer"));
+        QCOMPARE(g_CardPrinter.printer->pageLayout().orientation(), QPageLayout::Landscape);
         QVERIFY(m_prompt->shown.empty());
 
         // The next opening keeps the card printer; its name comes from the file Close wrote.
         button(1)->click();
         open();
-        QVERIFY(linePrinters().card);
+        QVERIFY(g_CardPrinter.printer);
         QCOMPARE(edit(1103)->text(), QStringLiteral("Card Printer"));
     }
 
