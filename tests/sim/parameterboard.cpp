@@ -156,6 +156,8 @@ void ParameterBoard::setEarlier(bool earlier)
         it = (it->first & 0xF0) == 0xD0 ? m_registers.erase(it) : std::next(it);
     m_registers[0xE2] = 0xA285; // flags 1, 3 / flags 10, 14 (bit 7 of each byte set)
     m_registers[0xE3] = 0x89EC; // speeds 12, 9 and 7
+    // The speed pair's first byte comes back as the high byte.
+    m_highFirst.insert(0xE3);
 }
 
 void ParameterBoard::setExtendedValue(uint16_t value)
@@ -167,7 +169,7 @@ void ParameterBoard::setExtendedValue(uint16_t value)
 void ParameterBoard::setHighByteFirst(const std::set<uint8_t>& ids)
 {
     std::lock_guard lock(m_mutex);
-    m_highFirst = ids;
+    m_highFirst.insert(ids.begin(), ids.end());
 }
 
 void ParameterBoard::setCounter(uint32_t counter)

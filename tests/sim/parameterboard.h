@@ -34,8 +34,8 @@ public:
     void setEarlier(bool earlier);
     // The value "F4" reports in four nibble characters.
     void setExtendedValue(uint16_t value);
-    // Registers whose two-byte sets keep their first byte as the high byte (the traverse
-    // transport's raw words and two-digit forms).
+    // Registers whose two-byte sets keep their first byte as the high byte (besides an
+    // earlier board's E3: the traverse transport's raw words and two-digit forms).
     void setHighByteFirst(const std::set<uint8_t>& ids);
     // The set commands received, as their wire text without the zero byte.
     std::vector<std::string> setCommands() const;

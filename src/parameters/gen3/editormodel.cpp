@@ -294,7 +294,13 @@ void ParameterEditorModel::startUp()
         }
     }
     if (!modulesApplied) applyModules(releaseRead);
+    const int extendedField = m_d.extendedValue.field;
+    const std::optional<int64_t> extended =
+        extendedField >= 0 && m_extendedRead == 1 && m_extendedTaken ? std::optional<int64_t>(value(extendedField))
+                                                                     : std::nullopt;
     readBlocks();
+    // The value the board reports on its own stands over the block's, as after each Get.
+    if (extended) setValue(extendedField, *extended);
     m_startedUp = true;
 }
 
@@ -342,11 +348,13 @@ void ParameterEditorModel::readExtendedValue()
     const auto& x = m_d.extendedValue;
     if (x.field < 0) return;
     uint16_t v = 0;
+    m_extendedTaken = false;
     if (ReadExtendedValue(x.request, &v, m_d.addressing) != ReadOutcome::Ok) {
         noteNoReply();
         return;
     }
     setValue(x.field, v == 0 && x.zeroShownAsOne ? 1 : v);
+    m_extendedTaken = true;
 }
 
 void ParameterEditorModel::applyRfuStep()
@@ -656,7 +664,12 @@ bool ParameterEditorModel::encode(int r, std::vector<uint8_t>* command, bool* ad
         const SpeedPairBytes bytes = StepperSpeedPair({static_cast<uint32_t>(value(s1)),
                                                        static_cast<uint32_t>(value(s2)),
                                                        static_cast<uint32_t>(value(s3))});
-        *command = BytePairSetCommand(name, bytes.first, ReplaceLineFeed(bytes.second, reg.lineFeed, m_thirdSpeed));
+        const uint8_t second = ReplaceLineFeed(bytes.second, reg.lineFeed, m_thirdSpeed);
+        // A replaced line feed carries other low bits of speed 3: the edit shows what the
+        // board will hold, not a value that was never sent.
+        if (second != bytes.second && m_thirdSpeed)
+            setValue(s3, StepperSpeedsFromRecord(bytes.first, second).speed3);
+        *command = BytePairSetCommand(name, bytes.first, second);
         return true;
     }
     case RegisterKind::OffsetChoice: {

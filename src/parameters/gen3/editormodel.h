@@ -122,6 +122,7 @@ private:
     std::optional<ReleaseDate> m_date;
     bool m_thirdSpeed = false;
     int m_extendedRead = 0;
+    bool m_extendedTaken = false; // the last extended read gave a value
     std::map<int, std::string> m_texts;
     std::map<int, bool> m_enabled;
     std::map<int, bool> m_shown;
