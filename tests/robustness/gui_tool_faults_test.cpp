@@ -158,10 +158,11 @@ private slots:
         if (phase == AfterIdentifying) {
             // The board answers the main window's identify request, then fails.
             auto armed = std::make_shared<std::atomic<bool>>(true);
-            line.board.on("FF", [&board = line.board, armed, fault, release](const SimRequest&) -> SimBoard::Reply {
-                if (armed->exchange(false)) board.setFault(fault);
-                return SimBoard::nulReply(std::string("FF") + release);
-            });
+            line.board.on("FF",
+                          [&board = line.board, armed, fault, release](const SimRequest&) -> SimBoard::Reply {
+                              if (armed->exchange(false)) board.setFault(fault);
+                              return SimBoard::nulReply(std::string("FF") + release);
+                          });
         } else {
             line.board.setFault(fault);
         }

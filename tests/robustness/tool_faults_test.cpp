@@ -346,9 +346,10 @@ std::vector<ToolRow> rows()
             t.push_back({"ParameterEditor", f, {}, 0, parameterEditor});
         else
             t.push_back({"ParameterEditor", f, {"device not ready"}, 0, parameterEditor});
-        t.push_back({"EarlierParameterEditor", f, lineSurvives(f) ? std::vector<std::string>{}
-                                                                 : std::vector<std::string>{"device not ready"},
-                     0, earlierParameterEditor});
+        t.push_back(
+            {"EarlierParameterEditor", f,
+             lineSurvives(f) ? std::vector<std::string>{} : std::vector<std::string>{"device not ready"}, 0,
+             earlierParameterEditor});
     }
     // A board that spoils every poll is reported for every poll, as the checks have always
     // done; the check keeps polling and closes when asked.

@@ -110,12 +110,18 @@ std::vector<uint8_t> ParameterBoard::nibblePage(char pageCode) const
 
 SimBoard::Reply ParameterBoard::page(const SimRequest& r, char pageCode)
 {
+    bool earlier = false;
     {
         std::lock_guard lock(m_mutex);
         if (m_silent[pageCode]) return std::nullopt;
+        earlier = m_earlier;
     }
     // An earlier board answers its one block in nibble groups when it is addressed.
-    if (m_earlier && pageCode == 'B' && !r.prefix.empty() && r.text == "FB") return nibblePage('C');
+    if (earlier && pageCode == 'B' && !r.prefix.empty() && r.text == "FB") {
+        auto reply = nibblePage('C');
+        reply[1] = 'B'; // the echo of the request
+        return reply;
+    }
     if (r.text.size() == 3 && r.text[2] == '1') return nibblePage(pageCode);
     if (r.text.size() == 2) return plainPage(pageCode);
     return std::nullopt;

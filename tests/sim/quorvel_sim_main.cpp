@@ -82,7 +82,8 @@ int main(int argc, char** argv)
     if (!release.empty()) board.setReleaseText(release);
     // An earlier controller's board, and the traverse transport's own register forms.
     if (!release.empty() && !IsV3Release(release)) parameters.setEarlier(true);
-    if (release.find("Traversetransport") != std::string::npos) parameters.setHighByteFirst({0xE0, 0xE1, 0xE7, 0xE8});
+    if (release.find("Traversetransport") != std::string::npos)
+        parameters.setHighByteFirst({0xE0, 0xE1, 0xE7, 0xE8});
     if (extended >= 0) parameters.setExtendedValue(static_cast<uint16_t>(extended));
     board.setOwnAddress(address);
     board.setFault(faultByName(fault));

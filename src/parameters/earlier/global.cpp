@@ -48,8 +48,8 @@ EditorDescription build()
     AddControl(d, kSetSpeeds, ControlKind::Button, "Set", 565, 182, 29, 14);
     AddControl(d, 0, ControlKind::GroupBox, "Mode", 317, 235, 299, 165);
     for (int n : kFlagNumbers)
-        AddControl(d, Flag(n), ControlKind::CheckBox, DevText(n), 331, n <= 7 ? 248 + 10 * (n - 1) : 323 + 10 * (n - 9),
-                   227, 8);
+        AddControl(d, Flag(n), ControlKind::CheckBox, DevText(n), 331,
+                   n <= 7 ? 248 + 10 * (n - 1) : 323 + 10 * (n - 9), 227, 8);
     AddControl(d, kSetFlags, ControlKind::Button, "Set", 564, 310, 29, 14);
 
     // Fields: rows, speeds, flags (after the identity that AddIdentity put first).
@@ -69,8 +69,16 @@ EditorDescription build()
         }
     }
     for (int m = 1; m <= 3; ++m)
-        d.fields.push_back({MotorText(m), FieldKind::Unsigned, m == 3 ? 0 : 1, MotorEdit(m), MotorCaption(m),
-                            kSetSpeeds, Colouring::Framework, true, {}, ValueRange{0, 25}});
+        d.fields.push_back({MotorText(m),
+                            FieldKind::Unsigned,
+                            m == 3 ? 0 : 1,
+                            MotorEdit(m),
+                            MotorCaption(m),
+                            kSetSpeeds,
+                            Colouring::Framework,
+                            true,
+                            {},
+                            ValueRange{0, 25}});
     for (int n : kFlagNumbers)
         d.fields.push_back({DevText(n), FieldKind::Flag, 0, Flag(n), Flag(n), kSetFlags});
 
@@ -81,7 +89,8 @@ EditorDescription build()
     d.exchangeOrder.push_back(SpeedField(2));
     for (int n : kFlagNumbers)
         d.exchangeOrder.push_back(FlagField(n));
-    d.exchangeOrder.insert(d.exchangeOrder.end(), {kCounterField, kReleaseField, kSerialField, SpeedField(3)});
+    d.exchangeOrder.insert(d.exchangeOrder.end(),
+                           {kCounterField, kReleaseField, kSerialField, SpeedField(3)});
 
     // Registers: one block, read as "FC" (on a shared line "FB" in nibble groups).
     for (int n = 1; n <= 13; ++n) {
@@ -94,7 +103,8 @@ EditorDescription build()
         if (r.reg == 0xE7 || r.reg == 0xE8) reg.moduleForms = {{29, WireForm::TwoDigits, false, false}};
         d.registers.push_back(reg);
     }
-    RegisterDesc flags = BytePairRegister(0xE2, FlagSlots(FlagField(1)), FlagSlots(FlagField(9)), {kSetFlags});
+    RegisterDesc flags =
+        BytePairRegister(0xE2, FlagSlots(FlagField(1)), FlagSlots(FlagField(9)), {kSetFlags});
     flags.page = Page::Integer;
     d.registers.push_back(flags);
     RegisterDesc speeds;
@@ -106,7 +116,8 @@ EditorDescription build()
     speeds.thirdSpeedZeroSentAsOne = true;
     d.registers.push_back(speeds);
 
-    d.identity = {IdentityStep::SerialNumber, IdentityStep::Release, IdentityStep::Modules, IdentityStep::Counter};
+    d.identity = {IdentityStep::SerialNumber, IdentityStep::Release, IdentityStep::Modules,
+                  IdentityStep::Counter};
     d.addressing = Addressing::AcOrAd;
     d.counterForm = CounterForm::NibblesOrPlainOnSharedLine;
     // Feeders, affixers, folders and envelopers report their counter whatever their date.

@@ -82,11 +82,11 @@ enum class Page : uint8_t {
 };
 
 enum class RegisterKind : uint8_t {
-    Decimal,      // fields[0] = high * 256 + low (a Signed field: 16 bits signed); DecimalSetCommand
-    OffsetChoice, // fields[0] offset in bits 0-13, fields[1] choice 0-3 in bits 14-15; DecimalSetCommand
-    ByteHalves,   // fields[0] low byte, fields[1] high byte; DecimalSetCommand of high * 256 + low
-    BytePair,     // packed bytes (slots below); BytePairSetCommand
-    SerialNumber, // the board's serial number (replaces the "F9" reading); no Set
+    Decimal,          // fields[0] = high * 256 + low (a Signed field: 16 bits signed); DecimalSetCommand
+    OffsetChoice,     // fields[0] offset in bits 0-13, fields[1] choice 0-3 in bits 14-15; DecimalSetCommand
+    ByteHalves,       // fields[0] low byte, fields[1] high byte; DecimalSetCommand of high * 256 + low
+    BytePair,         // packed bytes (slots below); BytePairSetCommand
+    SerialNumber,     // the board's serial number (replaces the "F9" reading); no Set
     StepperSpeedPair, // fields[0..2]: speeds 1-3 (StepperSpeedPair); BytePairSetCommand
 };
 

@@ -295,9 +295,9 @@ void ParameterEditorModel::startUp()
     }
     if (!modulesApplied) applyModules(releaseRead);
     const int extendedField = m_d.extendedValue.field;
-    const std::optional<int64_t> extended =
-        extendedField >= 0 && m_extendedRead == 1 && m_extendedTaken ? std::optional<int64_t>(value(extendedField))
-                                                                     : std::nullopt;
+    const std::optional<int64_t> extended = extendedField >= 0 && m_extendedRead == 1 && m_extendedTaken
+                                                ? std::optional<int64_t>(value(extendedField))
+                                                : std::nullopt;
     readBlocks();
     // The value the board reports on its own stands over the block's, as after each Get.
     if (extended) setValue(extendedField, *extended);
@@ -339,8 +339,8 @@ void ParameterEditorModel::readCounter()
     }
     if (m_d.counterField < 0) return;
     const bool isSigned = m_d.fields[static_cast<size_t>(m_d.counterField)].kind == FieldKind::Signed;
-    setValue(m_d.counterField, isSigned ? static_cast<int64_t>(static_cast<int32_t>(counter))
-                                        : static_cast<int64_t>(counter));
+    setValue(m_d.counterField,
+             isSigned ? static_cast<int64_t>(static_cast<int32_t>(counter)) : static_cast<int64_t>(counter));
 }
 
 void ParameterEditorModel::readExtendedValue()
@@ -449,8 +449,9 @@ bool ParameterEditorModel::conditionHolds(const KeyCondition& c) const
     return !c.after || (m_date && DateAfter(*m_date, *c.after));
 }
 
-void ParameterEditorModel::applyChanges(const std::vector<CaptionDesc>& captions, const std::vector<int>& enable,
-                                        const std::vector<int>& disable, bool thirdSpeed, int extendedRead)
+void ParameterEditorModel::applyChanges(const std::vector<CaptionDesc>& captions,
+                                        const std::vector<int>& enable, const std::vector<int>& disable,
+                                        bool thirdSpeed, int extendedRead)
 {
     for (const auto& c : captions) {
         setText(c.control, c.text);
@@ -513,7 +514,7 @@ void ParameterEditorModel::decodePage(Page page, const uint8_t* block, uint32_t 
                 break;
             }
             uint32_t v = formOf(reg).form == WireForm::TwoDigits ? TwoDigitsFromRecord(rec.high, rec.low)
-                                                                  : rec.value();
+                                                                 : rec.value();
             if (v == 0 && reg.zeroReadAsOne) v = 1;
             setValue(f, v);
             break;
@@ -573,7 +574,8 @@ bool ParameterEditorModel::refuseValue(int field, int64_t minValue, int64_t maxV
 {
     char text[512];
     std::snprintf(text, sizeof text, "Value of \"%s\" out of range (%lld to %lld): nothing was sent.",
-                  fieldLabel(field).c_str(), static_cast<long long>(minValue), static_cast<long long>(maxValue));
+                  fieldLabel(field).c_str(), static_cast<long long>(minValue),
+                  static_cast<long long>(maxValue));
     ShowMessage(text, MsgIcon::Exclamation);
     return false;
 }
@@ -661,9 +663,9 @@ bool ParameterEditorModel::encode(int r, std::vector<uint8_t>* command, bool* ad
         for (int f : {s1, s2})
             if (value(f) == 0) setValue(f, 1);
         if (value(s3) == 0 && reg.thirdSpeedZeroSentAsOne) setValue(s3, 1);
-        const SpeedPairBytes bytes = StepperSpeedPair({static_cast<uint32_t>(value(s1)),
-                                                       static_cast<uint32_t>(value(s2)),
-                                                       static_cast<uint32_t>(value(s3))});
+        const SpeedPairBytes bytes =
+            StepperSpeedPair({static_cast<uint32_t>(value(s1)), static_cast<uint32_t>(value(s2)),
+                              static_cast<uint32_t>(value(s3))});
         const uint8_t second = ReplaceLineFeed(bytes.second, reg.lineFeed, m_thirdSpeed);
         // A replaced line feed carries other low bits of speed 3: the edit shows what the
         // board will hold, not a value that was never sent.
@@ -770,7 +772,8 @@ bool ParameterEditorModel::runAction(int button)
     case ActionKind::Unlock: {
         PurgeComPort(g_ComHandle);
         ClearStatusText();
-        const bool ok = SendRegisterCommand(FrameRequest(ReqUnlock.text, FRAMING_NUL), SetPrefix(m_d.addressing));
+        const bool ok =
+            SendRegisterCommand(FrameRequest(ReqUnlock.text, FRAMING_NUL), SetPrefix(m_d.addressing));
         setEnabled(a->control, false);
         setShown(a->control, false);
         return ok;

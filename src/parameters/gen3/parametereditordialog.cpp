@@ -114,7 +114,8 @@ void ParameterEditorDialog::build()
         auto* e = qobject_cast<QLineEdit*>(control(f.control));
         if (e && f.digitsOnly && !e->isReadOnly()) {
             // A signed field's edit takes a minus sign as well.
-            const QString pattern = f.kind == FieldKind::Signed ? QStringLiteral("-?[0-9]*") : QStringLiteral("[0-9]*");
+            const QString pattern =
+                f.kind == FieldKind::Signed ? QStringLiteral("-?[0-9]*") : QStringLiteral("[0-9]*");
             e->setValidator(new QRegularExpressionValidator(QRegularExpression(pattern), e));
         }
     }

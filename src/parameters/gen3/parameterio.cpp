@@ -80,8 +80,8 @@ bool ReadNibbleBlock(const ComHandle& handle, uint8_t* buffer, size_t capacity, 
 
 ReadOutcome ReadParameterPage(Page page)
 {
-    const BlockRequest request = page == Page::Integer ? BlockRequest{page, "FC", "FC1"}
-                                                       : BlockRequest{page, "FB", "FB1"};
+    const BlockRequest request =
+        page == Page::Integer ? BlockRequest{page, "FC", "FC1"} : BlockRequest{page, "FB", "FB1"};
     return ReadParameterBlock(request, Addressing::AcOrAd);
 }
 

@@ -79,7 +79,8 @@ std::string ParameterSheetText(const ParameterEditorModel& m)
                 const std::string caption = label(m, row.caption);
                 if (caption == kRfu) break;
                 // Without a third speed its line repeats another speed.
-                const int field = row.kind == RowKind::ThirdSpeed && !m.thirdSpeed() ? row.fallbackField : row.field;
+                const int field =
+                    row.kind == RowKind::ThirdSpeed && !m.thirdSpeed() ? row.fallbackField : row.field;
                 const bool isSigned = d.fields.at(static_cast<size_t>(field)).kind == FieldKind::Signed;
                 const std::string value = isSigned ? number("%lld", static_cast<int32_t>(m.value(field)))
                                                    : unsignedText(m.value(field));

@@ -98,7 +98,8 @@ TEST(GlobalStartUp, SharedLineAddressesEveryReadAndAsksForTheBlockAsFB)
         ParameterEditorModel m(GlobalDescription());
         m.startUp();
         // A feeder reports its counter whatever its date.
-        EXPECT_EQ(line.writes(), (std::vector<std::string>{z(p + "F9"), z(p + "FF"), z(p + "FA1"), z(p + "FB")}));
+        EXPECT_EQ(line.writes(),
+                  (std::vector<std::string>{z(p + "F9"), z(p + "FF"), z(p + "FA1"), z(p + "FB")}));
         EXPECT_EQ(m.value(kCounterField), 10000);
         EXPECT_EQ(m.value(FieldOf(0xE0)), 1455);
         // Without a third speed the feeder's speed 3 reads as 0.
@@ -115,12 +116,13 @@ TEST(GlobalStartUp, CounterByModuleTypeOrReleaseDate)
         const char* release;
         bool asked;
     };
-    for (const Row& r : {Row{"03.10 - 12.11.2013 Stacker", false}, Row{"03.10 - 13.11.2013 Stacker", true},
-                         Row{"03.100 - 13.11.2013 Stacker", true}, Row{"03.10 - 01.01.2010 Card Feeder", true},
-                         Row{"03.10 - 01.01.2010 Affixer", true}, Row{"03.10 - 01.01.2010 Bucklefolder", true},
-                         Row{"03.10 - 01.01.2010 Folder", true}, Row{"03.10 - 01.01.2010 Enveloper", true},
-                         Row{"03.10 - 01.01.2010 Card Feeder 2", false}, Row{"03.10 Stacker 13.11.2013", false},
-                         Row{"03.10 - 13.11.20x3 Stacker", false}}) {
+    for (const Row& r :
+         {Row{"03.10 - 12.11.2013 Stacker", false}, Row{"03.10 - 13.11.2013 Stacker", true},
+          Row{"03.100 - 13.11.2013 Stacker", true}, Row{"03.10 - 01.01.2010 Card Feeder", true},
+          Row{"03.10 - 01.01.2010 Affixer", true}, Row{"03.10 - 01.01.2010 Bucklefolder", true},
+          Row{"03.10 - 01.01.2010 Folder", true}, Row{"03.10 - 01.01.2010 Enveloper", true},
+          Row{"03.10 - 01.01.2010 Card Feeder 2", false}, Row{"03.10 Stacker 13.11.2013", false},
+          Row{"03.10 - 13.11.20x3 Stacker", false}}) {
         SCOPED_TRACE(r.release);
         Line line;
         answerIdentity(line, "", r.release);
@@ -204,8 +206,8 @@ TEST(GlobalExtendedRead, AskedByTheReleaseDateAtStartUpAndAfterEachGet)
         EXPECT_EQ(m.value(FieldOf(0xE4)), r.asked ? 0x01AF : 40);
         line.port->writes.clear();
         m.get();
-        EXPECT_EQ(line.writes(), r.asked ? (std::vector<std::string>{z("FC"), z("F4")})
-                                         : std::vector<std::string>{z("FC")});
+        EXPECT_EQ(line.writes(),
+                  r.asked ? (std::vector<std::string>{z("FC"), z("F4")}) : std::vector<std::string>{z("FC")});
         EXPECT_EQ(m.value(FieldOf(0xE4)), r.asked ? 0x01AF : 40);
     }
 }
@@ -294,7 +296,8 @@ TEST_F(GlobalSet, RowsAndTheirForms)
         key(r.release);
         model.setValue(FieldOf(r.reg), r.value);
         EXPECT_EQ(model.set(SetOf(r.reg)), !r.wire.empty());
-        EXPECT_EQ(line.writes(), r.wire.empty() ? std::vector<std::string>{} : std::vector<std::string>{r.wire});
+        EXPECT_EQ(line.writes(),
+                  r.wire.empty() ? std::vector<std::string>{} : std::vector<std::string>{r.wire});
         EXPECT_EQ(line.prompt.shown.size(), r.wire.empty() ? 1u : 0u);
         EXPECT_EQ(model.value(FieldOf(r.reg)), r.shown);
     }
@@ -313,8 +316,8 @@ TEST_F(GlobalSet, SharedLinePrefixesAllButTheTraverseForms)
     EXPECT_TRUE(model.set(SetOf(0xE7)));
     EXPECT_TRUE(model.set(SetOf(0xE4)));
     EXPECT_TRUE(model.set(Global::kSetFlags));
-    EXPECT_EQ(line.writes(),
-              (std::vector<std::string>{z("E0\x01\x2C"), z("E707"), "AC3", z("E400005"), "AC3", z("E2\x80\x80")}));
+    EXPECT_EQ(line.writes(), (std::vector<std::string>{z("E0\x01\x2C"), z("E707"), "AC3", z("E400005"), "AC3",
+                                                       z("E2\x80\x80")}));
 }
 
 TEST_F(GlobalSet, SpeedsWithAndWithoutAThirdSpeed)
@@ -340,7 +343,8 @@ TEST_F(GlobalSet, SpeedsWithAndWithoutAThirdSpeed)
         model.setValue(SpeedField(2), r.s2);
         model.setValue(SpeedField(3), r.s3);
         EXPECT_EQ(model.set(Global::kSetSpeeds), !r.wire.empty());
-        EXPECT_EQ(line.writes(), r.wire.empty() ? std::vector<std::string>{} : std::vector<std::string>{r.wire});
+        EXPECT_EQ(line.writes(),
+                  r.wire.empty() ? std::vector<std::string>{} : std::vector<std::string>{r.wire});
         if (!r.wire.empty()) {
             EXPECT_EQ(model.value(SpeedField(3)), r.shownS3);
             EXPECT_GE(model.value(SpeedField(1)), 1);
@@ -380,19 +384,20 @@ TEST(GlobalExchange, RangesAndASetTakesOnlyItsOwnFields)
         const char* text;
         const char* message; // "" when taken
     };
-    for (const Row& r : {Row{MotorEdit(1), "26", "Enter an integer between 0 and 25."},
-                         Row{MotorEdit(1), "25", ""},
-                         Row{EditOf(0xE6), "-32768", "Enter an integer between -32767 and 32767."},
-                         Row{EditOf(0xE6), "-32767", ""},
-                         Row{EditOf(0xE0), "65536", "Enter an integer between 0 and 65535."},
-                         Row{EditOf(0xE0), "-1", "Enter a positive integer."},
-                         Row{EditOf(0xE6), "1-", "Enter an integer."}}) {
+    for (const Row& r :
+         {Row{MotorEdit(1), "26", "Enter an integer between 0 and 25."}, Row{MotorEdit(1), "25", ""},
+          Row{EditOf(0xE6), "-32768", "Enter an integer between -32767 and 32767."},
+          Row{EditOf(0xE6), "-32767", ""},
+          Row{EditOf(0xE0), "65536", "Enter an integer between 0 and 65535."},
+          Row{EditOf(0xE0), "-1", "Enter a positive integer."},
+          Row{EditOf(0xE6), "1-", "Enter an integer."}}) {
         SCOPED_TRACE(r.text);
         prompt.shown.clear();
         ControlInput in;
         in.edits[r.edit] = r.text;
         EXPECT_EQ(e.model.takeControls(in), *r.message == 0);
-        EXPECT_EQ(prompt.texts(), *r.message ? std::vector<std::string>{r.message} : std::vector<std::string>{});
+        EXPECT_EQ(prompt.texts(),
+                  *r.message ? std::vector<std::string>{r.message} : std::vector<std::string>{});
     }
     // A bad value in another row does not hold up a Set of row 1.
     prompt.shown.clear();

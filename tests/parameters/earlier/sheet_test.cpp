@@ -61,11 +61,12 @@ TEST(GlobalSheet, ATrialBoardListsNoParameterUnderItsRfuCaptions)
 {
     GlobalEditor e("03.10 - 01.01.2010 Test");
     e.model.setValue(kSerialField, 9);
-    EXPECT_EQ(ParameterSheetText(e.model), "=== Tavo Unknown ===]\r\nSerial-No. = 9\r\n"
-                                           "Release = 03.10 - 01.01.2010 Test\r\n"
-                                           "--- integer Parameter -----------------------------------------\r\n"
-                                           "--- stepper motor speed----------------------------------------\r\n"
-                                           "--- boolean parameter -----------------------------------------\r\n");
+    EXPECT_EQ(ParameterSheetText(e.model),
+              "=== Tavo Unknown ===]\r\nSerial-No. = 9\r\n"
+              "Release = 03.10 - 01.01.2010 Test\r\n"
+              "--- integer Parameter -----------------------------------------\r\n"
+              "--- stepper motor speed----------------------------------------\r\n"
+              "--- boolean parameter -----------------------------------------\r\n");
 }
 
 } // namespace

@@ -157,8 +157,9 @@ TEST(StepperSpeedPairCodec, PackingReadingAndTheLineFeed)
         StepperSpeeds speeds;
         uint8_t first, second; // as packed, before any line-feed replacement
     };
-    for (const Row& r : {Row{{10, 5, 1}, 0x85, 0x2A}, Row{{10, 1, 8}, 0xA1, 0x0A}, Row{{31, 31, 31}, 0xFF, 0xFF},
-                         Row{{12, 9, 7}, 0x89, 0xEC}, Row{{1, 1, 0}, 0x81, 0x01}}) {
+    for (const Row& r :
+         {Row{{10, 5, 1}, 0x85, 0x2A}, Row{{10, 1, 8}, 0xA1, 0x0A}, Row{{31, 31, 31}, 0xFF, 0xFF},
+          Row{{12, 9, 7}, 0x89, 0xEC}, Row{{1, 1, 0}, 0x81, 0x01}}) {
         SCOPED_TRACE(r.speeds.speed1 * 10000 + r.speeds.speed2 * 100 + r.speeds.speed3);
         const SpeedPairBytes b = StepperSpeedPair(r.speeds);
         EXPECT_EQ(b.first, r.first);
@@ -208,7 +209,7 @@ TEST(ReleaseDates, PlaceShiftAndMalformedDates)
              Row{"03.100 - 13.11.2013 Affixer", shift, ReleaseDate{13, 11, 2013}},
              Row{"03.100 - 13.11.2013 Affixer", fixed, std::nullopt},
              Row{"03.10 - 01.01.2013", shift, ReleaseDate{1, 1, 2013}},
-             Row{"03.10 - 01.01.201", shift, std::nullopt},  // too short
+             Row{"03.10 - 01.01.201", shift, std::nullopt}, // too short
              Row{"", shift, std::nullopt},
              Row{"03.10 - 1.1.2013 xx", shift, std::nullopt}, // not at its places
              Row{"03.10 - 12-11-2013", shift, std::nullopt},

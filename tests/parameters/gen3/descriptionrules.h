@@ -122,7 +122,8 @@ TEST_P(DescriptionRules, EveryCaptionOfTheKeyTableCaptionsAnExistingField)
                 for (int id : changes->disable)
                     EXPECT_NE(control(id), nullptr) << e.key;
                 if (changes->extendedRead >= 0) {
-                    EXPECT_GE(d().extendedValue.field, 0) << e.key << " sets an extended read the editor lacks";
+                    EXPECT_GE(d().extendedValue.field, 0)
+                        << e.key << " sets an extended read the editor lacks";
                 }
             }
         }
