@@ -2,9 +2,13 @@
 // ports folder, so the program finds it like a real port.
 // The board answers identification, serial number and counter, keeps its parameter
 // registers, echoes driver-line requests, answers the sensor and analogue polls, and
-// takes a new serial number ("F1") and the card counter clear ("FD").
+// takes a new serial number ("F1") and the card counter clear ("FD"). A
+// release text of an earlier controller (second character '3' or below) makes it an
+// earlier board: one register block, in nibble groups to an addressed "FB", and "F4".
 //   quorvel-sim [--port N] [--release TEXT] [--address A] [--fault NAME] [--card IDENTITY]
+//               [--extended VALUE]
 #include "carddevice.h"
+#include "framing.h"
 #include "motorboard.h"
 #include "parameterboard.h"
 #include "sensorboard.h"
@@ -63,6 +67,7 @@ int main(int argc, char** argv)
     int address = -1;
     std::string fault;
     std::string card;
+    int extended = -1;
     for (int i = 1; i < argc; ++i) {
         std::string a = argv[i];
         auto next = [&]() -> std::string { return i + 1 < argc ? argv[++i] : std::string(); };
@@ -76,10 +81,14 @@ int main(int argc, char** argv)
             fault = next();
         else if (a == "--card")
             card = next();
+        else if (a == "--extended")
+            extended = std::atoi(next().c_str());
         else {
             std::printf("usage: quorvel-sim [--port N] [--release TEXT] [--address A] "
-                        "[--fault silent|repeat|refuse|truncated|chunked|endless|garbage] [--card IDENTITY]\n"
-                        "  --card makes it a card device that answers \"69\" with IDENTITY\n");
+                        "[--fault silent|repeat|refuse|truncated|chunked|endless|garbage] [--card IDENTITY] "
+                        "[--extended VALUE]\n"
+                        "  --card makes it a card device that answers \"69\" with IDENTITY\n"
+                        "  --extended sets the value an earlier affixer reports to \"F4\"\n");
             return a == "--help" ? 0 : 2;
         }
     }
@@ -92,6 +101,11 @@ int main(int argc, char** argv)
     service.alsoClears([&parameters] { parameters.setCounter(0); });
     if (!card.empty()) InstallCardDeviceHandlers(board, card);
     if (!release.empty()) board.setReleaseText(release);
+    // An earlier controller's board, and the traverse transport's own register forms.
+    if (!release.empty() && !IsV3Release(release)) parameters.setEarlier(true);
+    if (release.find("Traversetransport") != std::string::npos)
+        parameters.setHighByteFirst({0xE0, 0xE1, 0xE7, 0xE8});
+    if (extended >= 0) parameters.setExtendedValue(static_cast<uint16_t>(extended));
     board.setOwnAddress(address);
     board.setFault(faultByName(fault));
     const std::string folder = PortsFolder();
