@@ -1,3 +1,4 @@
+#include "earliertools.h"
 #include "mainframe.h"
 #include "motortools.h"
 #include "ombraxtools.h"
@@ -42,6 +43,7 @@ int main(int argc, char** argv)
     // The tools install their launchers before the main window builds its menu (a
     // command whose launcher is missing stays disabled).
     InstallParameterEditorTools();
+    InstallEarlierParameterEditorTools();
     InstallMotorCheckTools();
     InstallSensorCheckTools();
     InstallBoardServiceTools();

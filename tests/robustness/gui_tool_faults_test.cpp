@@ -2,6 +2,7 @@
 // that misbehaves: while the main window identifies it, or once its tool runs. Whatever
 // the fault, the command ends without hanging, the tool's window closes when asked, the
 // port is closed and the busy flag cleared, and the next command works.
+#include "earliertools.h"
 #include "guitest.h"
 #include "mainframe.h"
 #include "motortools.h"
@@ -43,6 +44,8 @@ enum Command {
     FirmwareParameter = 32829,
     PortSetup = 32773,
     ServiceDialog = 32789,
+    // Setup/Firmware Parameter on an earlier controller's board.
+    EarlierFirmwareParameter = -32829,
     MailingLine = 32788,
 };
 
@@ -53,6 +56,7 @@ enum Phase {
 };
 
 const char* const kRelease = "04.10 - 12.03.2019 Inputmodul Simulated";
+const char* const kEarlierRelease = "03.10 - 12.03.2014 Card Feeder Simulated";
 
 // Closes a tool window after it has run a while; asks again while it refuses (a request
 // is still running).
@@ -97,6 +101,7 @@ private slots:
         InstallMotorCheckTools();
         InstallParameterEditorTools();
         InstallBoardServiceTools();
+        InstallEarlierParameterEditorTools();
         InstallMailingLineTools();
         // The card-mailing line resets its card side on the simulated board's port.
         QFile cfg(QStringLiteral("OMBRAX.CFG"));
@@ -121,6 +126,7 @@ private slots:
         std::vector<std::pair<const char*, int>> identified{{"motor check", MotorCheck},
                                                             {"adc check", AdcCheck}};
         identified.push_back({"firmware parameter", FirmwareParameter});
+        identified.push_back({"earlier firmware parameter", EarlierFirmwareParameter});
         for (const auto& [faultName, fault] : faults) {
             // A polling check on a line that answers every poll with noise reports each
             // spoilt poll and may refuse to close while a poll runs; that case is left out
@@ -158,8 +164,10 @@ private slots:
         QFETCH(int, phase);
         QFETCH(int, windows);
 
+        const char* const release = command == EarlierFirmwareParameter ? kEarlierRelease : kRelease;
+        if (command == EarlierFirmwareParameter) command = FirmwareParameter;
         SimulatedLine line;
-        line.board.setReleaseText(kRelease);
+        line.board.setReleaseText(release);
         // Every other port the set-up probes or the search asks is no serial line.
         for (unsigned n = 1; n <= 32; ++n)
             if (n != line.port())
@@ -168,10 +176,11 @@ private slots:
         if (phase == AfterIdentifying) {
             // The board answers the main window's identify request, then fails.
             auto armed = std::make_shared<std::atomic<bool>>(true);
-            line.board.on("FF", [&board = line.board, armed, fault](const SimRequest&) -> SimBoard::Reply {
-                if (armed->exchange(false)) board.setFault(fault);
-                return SimBoard::nulReply(std::string("FF") + kRelease);
-            });
+            line.board.on("FF",
+                          [&board = line.board, armed, fault, release](const SimRequest&) -> SimBoard::Reply {
+                              if (armed->exchange(false)) board.setFault(fault);
+                              return SimBoard::nulReply(std::string("FF") + release);
+                          });
         } else {
             line.board.setFault(fault);
         }

@@ -22,6 +22,7 @@
 #include "adccheck.h"
 #include "sensorcheck.h"
 #include "editormodel.h"
+#include "global.h"
 #include "globalv3.h"
 #include "mailingline.h"
 #include "ombraxmodel.h"
@@ -240,11 +241,11 @@ void motorCheck(FaultyLine& line, const ToolRow& row)
 
 // A parameter editor: values stay as they were when no block comes, and Get works once
 // the board answers again.
-void parameterEditor(FaultyLine& line, const ToolRow& row)
+void parameterEditorOf(const EditorDescription& description, FaultyLine& line, const ToolRow& row)
 {
-    ParameterEditorModel model(GlobalV3Description());
+    ParameterEditorModel model(description);
     std::vector<int64_t> before;
-    for (size_t f = 0; f < GlobalV3Description().fields.size(); ++f)
+    for (size_t f = 0; f < description.fields.size(); ++f)
         before.push_back(model.value(static_cast<int>(f)));
     model.startUp();
     for (size_t f = 0; f < before.size(); ++f)
@@ -264,6 +265,19 @@ void parameterEditor(FaultyLine& line, const ToolRow& row)
         decoded = decoded || model.value(static_cast<int>(f)) == 258;
     EXPECT_TRUE(decoded);
     EXPECT_TRUE(after.shown.empty());
+}
+
+void parameterEditor(FaultyLine& line, const ToolRow& row)
+{
+    parameterEditorOf(GlobalV3Description(), line, row);
+}
+
+// The earlier controllers' input-module editor: without an identity no counter is asked
+// and every slot stays "rfu".
+void earlierParameterEditor(FaultyLine& line, const ToolRow& row)
+{
+    parameterEditorOf(GlobalDescription(), line, row);
+    EXPECT_EQ(g_ModuleType, kModuleUnknown);
 }
 
 class NoTimer : public PollTimer {
@@ -392,6 +406,10 @@ std::vector<ToolRow> rows()
             t.push_back({"ParameterEditor", f, {}, 0, parameterEditor});
         else
             t.push_back({"ParameterEditor", f, {"device not ready"}, 0, parameterEditor});
+        t.push_back(
+            {"EarlierParameterEditor", f,
+             lineSurvives(f) ? std::vector<std::string>{} : std::vector<std::string>{"device not ready"}, 0,
+             earlierParameterEditor});
     }
     // A board that spoils every poll is reported for every poll, as the checks have always
     // done; the check keeps polling and closes when asked.

@@ -2,10 +2,13 @@
 // ports folder, so the program finds it like a real port.
 // The board answers identification, serial number and counter, keeps its parameter
 // registers, echoes driver-line requests, answers the sensor and analogue polls, and
-// takes a new serial number ("F1") and the card counter clear ("FD").
+// takes a new serial number ("F1") and the card counter clear ("FD"). A
+// release text of an earlier controller (second character '3' or below) makes it an
+// earlier board: one register block, in nibble groups to an addressed "FB", and "F4".
 //   quorvel-sim [--port N] [--release TEXT] [--address A] [--fault NAME] [--card IDENTITY]
-//               [--card-side] [--paper-side ombrax|lanvik-win|lanvik-dos]
+//               [--extended VALUE] [--card-side] [--paper-side ombrax|lanvik-win|lanvik-dos]
 #include "carddevice.h"
+#include "framing.h"
 #include "mailingline.h"
 #include "motorboard.h"
 #include "parameterboard.h"
@@ -66,6 +69,7 @@ int main(int argc, char** argv)
     int address = -1;
     std::string fault;
     std::string card;
+    int extended = -1;
     bool cardSide = false;
     std::string paperSide;
     for (int i = 1; i < argc; ++i) {
@@ -81,15 +85,19 @@ int main(int argc, char** argv)
             fault = next();
         else if (a == "--card")
             card = next();
+        else if (a == "--extended")
+            extended = std::atoi(next().c_str());
         else if (a == "--card-side")
             cardSide = true;
         else if (a == "--paper-side")
             paperSide = next();
         else {
             std::printf("usage: quorvel-sim [--port N] [--release TEXT] [--address A] "
-                        "[--fault silent|repeat|refuse|truncated|chunked|endless|garbage] [--card IDENTITY]\n"
+                        "[--fault silent|repeat|refuse|truncated|chunked|endless|garbage] [--card IDENTITY] "
+                        "[--extended VALUE]\n"
                         "                   [--card-side] [--paper-side ombrax|lanvik-win|lanvik-dos]\n"
                         "  --card makes it a card device that answers \"69\" with IDENTITY\n"
+                        "  --extended sets the value an earlier affixer reports to \"F4\"\n"
                         "  --card-side and --paper-side make it a side of the card-mailing line\n");
             return a == "--help" ? 0 : 2;
         }
@@ -114,6 +122,11 @@ int main(int argc, char** argv)
         paper = std::make_unique<PaperSideSim>(board, firmware);
     }
     if (!release.empty()) board.setReleaseText(release);
+    // An earlier controller's board, and the traverse transport's own register forms.
+    if (!release.empty() && !IsV3Release(release)) parameters.setEarlier(true);
+    if (release.find("Traversetransport") != std::string::npos)
+        parameters.setHighByteFirst({0xE0, 0xE1, 0xE7, 0xE8});
+    if (extended >= 0) parameters.setExtendedValue(static_cast<uint16_t>(extended));
     board.setOwnAddress(address);
     board.setFault(faultByName(fault));
     const std::string folder = PortsFolder();
