@@ -1,3 +1,4 @@
+#include "chiptools.h"
 #include "mainframe.h"
 #include "motortools.h"
 #include "pagepainter.h"
@@ -40,6 +41,7 @@ int main(int argc, char** argv)
     InstallParameterEditorTools();
     InstallMotorCheckTools();
     InstallSensorCheckTools();
+    InstallChipTestTools();
 
     int result = 0;
     {
