@@ -3,7 +3,10 @@
 // The board answers identification, serial number and counter, keeps its parameter
 // registers, echoes driver-line requests and answers the sensor and analogue polls.
 //   quorvel-sim [--port N] [--release TEXT] [--address A] [--fault NAME] [--card IDENTITY]
+//               [--chip [--pcsc-state FILE]]
 #include "carddevice.h"
+#include "chipstation.h"
+#include "fakepcsc.h"
 #include "motorboard.h"
 #include "parameterboard.h"
 #include "sensorboard.h"
@@ -14,6 +17,9 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <map>
+#include <memory>
+#include <mutex>
 #include <string>
 #include <thread>
 
@@ -44,6 +50,8 @@ int main(int argc, char** argv)
     int address = -1;
     std::string fault;
     std::string card;
+    bool chip = false;
+    std::string pcscState;
     for (int i = 1; i < argc; ++i) {
         std::string a = argv[i];
         auto next = [&]() -> std::string { return i + 1 < argc ? argv[++i] : std::string(); };
@@ -57,10 +65,16 @@ int main(int argc, char** argv)
             fault = next();
         else if (a == "--card")
             card = next();
+        else if (a == "--chip")
+            chip = true;
+        else if (a == "--pcsc-state")
+            pcscState = next();
         else {
             std::printf("usage: quorvel-sim [--port N] [--release TEXT] [--address A] "
                         "[--fault silent|repeat|refuse|truncated|chunked|endless|garbage] [--card IDENTITY]\n"
-                        "  --card makes it a card device that answers \"69\" with IDENTITY\n");
+                        "  --card makes it a card device that answers \"69\" with IDENTITY\n"
+                        "  --chip makes it a chip station (--release sets its identity); --pcsc-state FILE\n"
+                        "    puts its card into the reader of the fake PC/SC library that reads FILE\n");
             return a == "--help" ? 0 : 2;
         }
     }
@@ -70,6 +84,34 @@ int main(int argc, char** argv)
     SensorBoardSim sensors(board);
     ParameterBoard parameters(board);
     if (!card.empty()) InstallCardDeviceHandlers(board, card);
+    std::unique_ptr<ChipStationSim> station;
+    std::mutex readersMutex;
+    std::map<int, std::vector<uint8_t>> contacted;
+    if (chip) {
+        station = std::make_unique<ChipStationSim>(&board);
+        if (!release.empty()) station->setReleaseText(release);
+        if (!pcscState.empty()) {
+            // One reader per station; a contacted card sits in its station's reader.
+            auto write = [&] {
+                std::vector<std::string> readers;
+                std::vector<FakePcscCard> cards;
+                for (int s = 0; s < 10; ++s)
+                    readers.push_back(SimulatedReaderName(s));
+                for (const auto& [s, atr] : contacted)
+                    cards.push_back(FakePcscCard{SimulatedReaderName(s), atr});
+                WriteFakePcscState(pcscState, readers, cards);
+            };
+            write();
+            station->onCardContact = [&, write](int s, bool in, const std::vector<uint8_t>& atr) {
+                std::lock_guard<std::mutex> lock(readersMutex);
+                if (in)
+                    contacted[s] = atr;
+                else
+                    contacted.erase(s);
+                write();
+            };
+        }
+    }
     if (!release.empty()) board.setReleaseText(release);
     board.setOwnAddress(address);
     board.setFault(faultByName(fault));

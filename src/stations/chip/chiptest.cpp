@@ -100,8 +100,7 @@ bool ChipTest::mayStart(bool quiet)
 void ChipTest::readPositions(bool crlf)
 {
     // The parameter block is binary: it is read, never traced.
-    const bool sent =
-        crlf ? m_transport.sendWhenReady("FC", 0) : m_transport.sendRaw(std::string("FC\0", 3), 0, false);
+    const bool sent = m_transport.sendRaw(crlf ? std::string("FC\r\n") : std::string("FC\0", 3), 0, false);
     if (!sent || !m_transport.read(READ_PARAM_BLOCK, false)) return;
     const ChipPositions positions = ParseChipPositions(g_ReplyBuffer, g_ReplyLength);
     if (positions.contact) {
