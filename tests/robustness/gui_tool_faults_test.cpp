@@ -2,6 +2,7 @@
 // that misbehaves: while the main window identifies it, or once its tool runs. Whatever
 // the fault, the command ends without hanging, the tool's window closes when asked, the
 // port is closed and the busy flag cleared, and the next command works.
+#include "chiptools.h"
 #include "guitest.h"
 #include "mainframe.h"
 #include "motortools.h"
@@ -38,6 +39,7 @@ enum Command {
     Reset = 32810,
     FirmwareParameter = 32829,
     PortSetup = 32773,
+    ChipTest = 32777,
 };
 
 // When the board starts to misbehave.
@@ -90,6 +92,7 @@ private slots:
         InstallSensorCheckTools();
         InstallMotorCheckTools();
         InstallParameterEditorTools();
+        InstallChipTestTools();
     }
 
     void commandUnderFault_data()
@@ -123,6 +126,11 @@ private slots:
             // Setup/Port, then Search: the port set-up and the list of detected devices.
             QTest::addRow("port set-up search, %s", faultName)
                 << int(PortSetup) << fault << int(FromTheStart) << 2;
+            // The chip test opens without the main window identifying anything; in the tool
+            // its "feed card in" meets the fault.
+            QTest::addRow("chip test, %s", faultName) << int(ChipTest) << fault << int(FromTheStart) << 1;
+            QTest::addRow("chip test, %s in the tool", faultName)
+                << int(ChipTest) << fault << int(AfterIdentifying) << 1;
             for (const auto& [name, command] : identified) {
                 QTest::addRow("%s, %s while identifying", name, faultName)
                     << command << fault << int(FromTheStart) << 0;
@@ -174,7 +182,10 @@ private slots:
         int closed = 0;
         // The motor check's first line button is clicked while the board misbehaves; the
         // port set-up's Search.
-        const int click = command == MotorCheck ? 2181 : command == PortSetup ? 1945 : 0;
+        const int click = command == MotorCheck  ? 2181
+                          : command == PortSetup ? 1945
+                          : command == ChipTest  ? 4
+                                                 : 0;
         // Every tool window that comes up, counted once; the watch ends with this case.
         QTimer watch;
         QList<QPointer<QWidget>> seen;
