@@ -40,5 +40,5 @@ QUORVEL_FUZZ_TARGET(chipreplies)
     const std::string logged = DebugLogText(bytes.get(), count);
     FUZZ_CHECK(logged.size() <= textLength && logged.size() + 2 >= textLength);
     FUZZ_CHECK(logged.find('\0') == std::string::npos);
-    FUZZ_CHECK(std::memcmp(bytes.get(), reply.data(), count) == 0); // nothing changed
+    FUZZ_CHECK(count == 0 || std::memcmp(bytes.get(), reply.data(), count) == 0); // nothing changed
 }
