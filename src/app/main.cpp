@@ -1,4 +1,5 @@
 #include "earliertools.h"
+#include "chiptools.h"
 #include "mainframe.h"
 #include "motortools.h"
 #include "pagepainter.h"
@@ -46,6 +47,7 @@ int main(int argc, char** argv)
     InstallMotorCheckTools();
     InstallSensorCheckTools();
     InstallBoardServiceTools();
+    InstallChipTestTools();
 
     int result = 0;
     {

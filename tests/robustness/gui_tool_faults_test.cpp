@@ -3,6 +3,7 @@
 // the fault, the command ends without hanging, the tool's window closes when asked, the
 // port is closed and the busy flag cleared, and the next command works.
 #include "earliertools.h"
+#include "chiptools.h"
 #include "guitest.h"
 #include "mainframe.h"
 #include "motortools.h"
@@ -45,6 +46,7 @@ enum Command {
     ServiceDialog = 32789,
     // Setup/Firmware Parameter on an earlier controller's board.
     EarlierFirmwareParameter = -32829,
+    ChipTest = 32777,
 };
 
 // When the board starts to misbehave.
@@ -100,6 +102,7 @@ private slots:
         InstallParameterEditorTools();
         InstallBoardServiceTools();
         InstallEarlierParameterEditorTools();
+        InstallChipTestTools();
     }
 
     void commandUnderFault_data()
@@ -137,6 +140,11 @@ private slots:
             // Setup/SF: the service code, then Clear Card Counter in the hidden dialog.
             QTest::addRow("service dialog, %s", faultName)
                 << int(ServiceDialog) << fault << int(FromTheStart) << 2;
+            // The chip test opens without the main window identifying anything; in the tool
+            // its "feed card in" meets the fault.
+            QTest::addRow("chip test, %s", faultName) << int(ChipTest) << fault << int(FromTheStart) << 1;
+            QTest::addRow("chip test, %s in the tool", faultName)
+                << int(ChipTest) << fault << int(AfterIdentifying) << 1;
             for (const auto& [name, command] : identified) {
                 QTest::addRow("%s, %s while identifying", name, faultName)
                     << command << fault << int(FromTheStart) << 0;
@@ -191,7 +199,10 @@ private slots:
         int closed = 0;
         // The motor check's first line button is clicked while the board misbehaves; the
         // port set-up's Search.
-        const int click = command == MotorCheck ? 2181 : command == PortSetup ? 1945 : 0;
+        const int click = command == MotorCheck  ? 2181
+                          : command == PortSetup ? 1945
+                          : command == ChipTest  ? 4
+                                                 : 0;
         // Setup/SF: the hidden dialog's Clear Card Counter.
         const int secondClick = command == ServiceDialog ? 1493 : 0;
         // Every tool window that comes up, counted once; the watch ends with this case.

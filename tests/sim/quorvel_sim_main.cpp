@@ -6,8 +6,10 @@
 // release text of an earlier controller (second character '3' or below) makes it an
 // earlier board: one register block, in nibble groups to an addressed "FB", and "F4".
 //   quorvel-sim [--port N] [--release TEXT] [--address A] [--fault NAME] [--card IDENTITY]
-//               [--extended VALUE]
+//               [--extended VALUE] [--chip [--pcsc-state FILE]]
 #include "carddevice.h"
+#include "chipstation.h"
+#include "fakepcsc.h"
 #include "framing.h"
 #include "motorboard.h"
 #include "parameterboard.h"
@@ -20,6 +22,9 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <map>
+#include <memory>
+#include <mutex>
 #include <string>
 #include <thread>
 
@@ -68,6 +73,8 @@ int main(int argc, char** argv)
     std::string fault;
     std::string card;
     int extended = -1;
+    bool chip = false;
+    std::string pcscState;
     for (int i = 1; i < argc; ++i) {
         std::string a = argv[i];
         auto next = [&]() -> std::string { return i + 1 < argc ? argv[++i] : std::string(); };
@@ -83,12 +90,18 @@ int main(int argc, char** argv)
             card = next();
         else if (a == "--extended")
             extended = std::atoi(next().c_str());
+        else if (a == "--chip")
+            chip = true;
+        else if (a == "--pcsc-state")
+            pcscState = next();
         else {
             std::printf("usage: quorvel-sim [--port N] [--release TEXT] [--address A] "
                         "[--fault silent|repeat|refuse|truncated|chunked|endless|garbage] [--card IDENTITY] "
-                        "[--extended VALUE]\n"
+                        "[--extended VALUE] [--chip [--pcsc-state FILE]]\n"
                         "  --card makes it a card device that answers \"69\" with IDENTITY\n"
-                        "  --extended sets the value an earlier affixer reports to \"F4\"\n");
+                        "  --extended sets the value an earlier affixer reports to \"F4\"\n"
+                        "  --chip makes it a chip station (--release sets its identity); --pcsc-state FILE\n"
+                        "    puts its card into the reader of the fake PC/SC library that reads FILE\n");
             return a == "--help" ? 0 : 2;
         }
     }
@@ -100,6 +113,34 @@ int main(int argc, char** argv)
     ServiceBoard service(board);
     service.alsoClears([&parameters] { parameters.setCounter(0); });
     if (!card.empty()) InstallCardDeviceHandlers(board, card);
+    std::unique_ptr<ChipStationSim> station;
+    std::mutex readersMutex;
+    std::map<int, std::vector<uint8_t>> contacted;
+    if (chip) {
+        station = std::make_unique<ChipStationSim>(&board);
+        if (!release.empty()) station->setReleaseText(release);
+        if (!pcscState.empty()) {
+            // One reader per station; a contacted card sits in its station's reader.
+            auto write = [&] {
+                std::vector<std::string> readers;
+                std::vector<FakePcscCard> cards;
+                for (int s = 0; s < 10; ++s)
+                    readers.push_back(SimulatedReaderName(s));
+                for (const auto& [s, atr] : contacted)
+                    cards.push_back(FakePcscCard{SimulatedReaderName(s), atr});
+                WriteFakePcscState(pcscState, readers, cards);
+            };
+            write();
+            station->onCardContact = [&, write](int s, bool in, const std::vector<uint8_t>& atr) {
+                std::lock_guard<std::mutex> lock(readersMutex);
+                if (in)
+                    contacted[s] = atr;
+                else
+                    contacted.erase(s);
+                write();
+            };
+        }
+    }
     if (!release.empty()) board.setReleaseText(release);
     // An earlier controller's board, and the traverse transport's own register forms.
     if (!release.empty() && !IsV3Release(release)) parameters.setEarlier(true);
