@@ -5,7 +5,8 @@ packages=(
   g++ cmake ninja-build make pkg-config git
   qt6-base-dev libgl-dev
   libgtest-dev libgmock-dev
-  libzint-dev libcups2-dev libpcsclite1 cups
+  libzint-dev libcups2-dev libpcsclite1 libpcsclite-dev cups
+  pcscd vsmartcard-vpcd vsmartcard-vpicc
   fonts-liberation2 fonts-dejavu fonts-ocr-b fontconfig
   poppler-utils zbar-tools dmtx-utils
   clang libclang-rt-14-dev

@@ -1,4 +1,5 @@
 #include "earliertools.h"
+#include "chiptools.h"
 #include "mainframe.h"
 #include "motortools.h"
 #include "ombraxtools.h"
@@ -47,6 +48,7 @@ int main(int argc, char** argv)
     InstallMotorCheckTools();
     InstallSensorCheckTools();
     InstallBoardServiceTools();
+    InstallChipTestTools();
     InstallMailingLineTools();
 
     int result = 0;

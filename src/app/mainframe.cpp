@@ -175,7 +175,8 @@ void CMainFrame::buildMenus()
     addCommand(test, 32836, "RS232 Sni&ffer", "open RS232 sniffer tool", {});
     test->addSeparator();
     addCommand(test, 32775, "&Feeder", nullptr, {});
-    addCommand(test, 32777, "&Chip", "Test chip / mag / barcode modul", {});
+    addCommand(test, 32777, "&Chip", "Test chip / mag / barcode modul",
+               guarded(false, [&hooks] { hooks.chipTest(); }), [&hooks] { return bool(hooks.chipTest); });
     addCommand(test, 32832, "Omb&rel/Ombrax", "single commands for Ombrel / Ombrax", {});
     addCommand(test, 32812, "FM204", "Test direct connected FM204 scanner", {});
     test->addSeparator();

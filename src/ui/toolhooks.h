@@ -13,6 +13,7 @@ struct ToolHooks {
     std::function<void(bool isV3)> adcCheck;        // CAdcDlg with its generation flag
     std::function<void()> parameterEditor;          // OpenParameterEditor
     std::function<void()> serviceDialog;            // CPasswordDlg (Setup/SF, no port opened)
+    std::function<void()> chipTest;                 // CChipDlg
     std::function<void()> mailingLine;              // OmbraxDlg (opens its own ports)
 };
 

@@ -3,6 +3,7 @@
 // the fault, the command ends without hanging, the tool's window closes when asked, the
 // port is closed and the busy flag cleared, and the next command works.
 #include "earliertools.h"
+#include "chiptools.h"
 #include "guitest.h"
 #include "mainframe.h"
 #include "motortools.h"
@@ -46,6 +47,7 @@ enum Command {
     ServiceDialog = 32789,
     // Setup/Firmware Parameter on an earlier controller's board.
     EarlierFirmwareParameter = -32829,
+    ChipTest = 32777,
     MailingLine = 32788,
 };
 
@@ -102,6 +104,7 @@ private slots:
         InstallParameterEditorTools();
         InstallBoardServiceTools();
         InstallEarlierParameterEditorTools();
+        InstallChipTestTools();
         InstallMailingLineTools();
         // The card-mailing line resets its card side on the simulated board's port.
         QFile cfg(QStringLiteral("OMBRAX.CFG"));
@@ -144,6 +147,11 @@ private slots:
             // Setup/SF: the service code, then Clear Card Counter in the hidden dialog.
             QTest::addRow("service dialog, %s", faultName)
                 << int(ServiceDialog) << fault << int(FromTheStart) << 2;
+            // The chip test opens without the main window identifying anything; in the tool
+            // its "feed card in" meets the fault.
+            QTest::addRow("chip test, %s", faultName) << int(ChipTest) << fault << int(FromTheStart) << 1;
+            QTest::addRow("chip test, %s in the tool", faultName)
+                << int(ChipTest) << fault << int(AfterIdentifying) << 1;
             // Test/Ombrax, then the card side's Reset.
             QTest::addRow("mailing line reset, %s", faultName)
                 << int(MailingLine) << fault << int(FromTheStart) << 1;
@@ -200,9 +208,10 @@ private slots:
         int shownWindows = 0;
         int closed = 0;
         // The motor check's first line button is clicked while the board misbehaves; the
-        // port set-up's Search; the line dialog's card-side Reset.
+        // port set-up's Search; the chip test's "feed card in"; the line dialog's card-side Reset.
         const int click = command == MotorCheck    ? 2181
                           : command == PortSetup   ? 1945
+                          : command == ChipTest    ? 4
                           : command == MailingLine ? 1087
                                                    : 0;
         // Setup/SF: the hidden dialog's Clear Card Counter.

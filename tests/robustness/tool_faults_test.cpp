@@ -16,14 +16,18 @@
 #include <memory>
 #include <thread>
 
-#include "directrequests.h"
-#include "devicedetection.h"
-#include "motorcheck.h"
 #include "adccheck.h"
-#include "sensorcheck.h"
+#include "chipstation.h"
+#include "chiptest.h"
+#include "devicedetection.h"
+#include "directrequests.h"
 #include "editormodel.h"
 #include "global.h"
+#include "fakelocalclock.h"
 #include "globalv3.h"
+#include "motorcheck.h"
+#include "sensorcheck.h"
+#include "tempworkdir.h"
 #include "mailingline.h"
 #include "ombraxmodel.h"
 
@@ -373,6 +377,36 @@ void boardService(FaultyLine& line, const ToolRow& row)
     EXPECT_EQ(service.serialNumber(), std::optional<uint16_t>(0x0D0A));
 }
 
+// The chip station test: its start-up, a single command and a reader request on the
+// faulty line; each failed reply is shown once as a time-out, never as data. Afterwards
+// the station answers again (or the vanished line is refused at once, quietly).
+void chipTest(FaultyLine& line, const ToolRow& row)
+{
+    TempWorkDir dir; // the debug trace
+    ChipStationSim station(&line.board);
+    ChipTest test;
+    test.startUp();
+    EXPECT_EQ(test.values.releaseText, "");
+    test.singleCommand(*ChipCommandById(4));
+    test.readerRequest(kChipReaderButtons[1]);
+    EXPECT_FALSE(showsFault(test.values.track1)) << test.values.track1;
+    EXPECT_EQ(g_Busy, 0);
+
+    line.heal();
+    RecordingPrompt after;
+    const int64_t start = appClock().nowMs();
+    test.singleCommand(*ChipCommandById(4));
+    test.readerRequest(kChipReaderButtons[1]);
+    if (lineSurvives(row.fault)) {
+        EXPECT_EQ(test.values.track1, ChipStationSim::CardData().track1);
+        EXPECT_TRUE(after.shown.empty()) << ::testing::PrintToString(after.texts());
+    } else {
+        EXPECT_EQ(test.values.track1, "Cannot Write to COM-Port !");
+        EXPECT_TRUE(after.shown.empty());
+        EXPECT_LT(appClock().nowMs() - start, 500);
+    }
+}
+
 std::vector<ToolRow> rows()
 {
     std::vector<ToolRow> t;
@@ -429,6 +463,13 @@ std::vector<ToolRow> rows()
         std::vector<std::string> messages;
         if (!lineSurvives(f)) messages = {"Cannot open COM"};
         t.push_back({"BoardService", f, messages, 0, boardService});
+        // The identity that did not come, then a time-out per request; a vanished line is
+        // said once, by the read that found it gone.
+        if (lineSurvives(f))
+            t.push_back(
+                {"ChipTest", f, {"Cannot read from COM", "24 - Timeout", "24 - Timeout"}, 0, chipTest});
+        else
+            t.push_back({"ChipTest", f, {"Cannot read from COM"}, 0, chipTest});
     }
     struct Reset {
         const char* name;

@@ -6,8 +6,11 @@
 // release text of an earlier controller (second character '3' or below) makes it an
 // earlier board: one register block, in nibble groups to an addressed "FB", and "F4".
 //   quorvel-sim [--port N] [--release TEXT] [--address A] [--fault NAME] [--card IDENTITY]
-//               [--extended VALUE] [--card-side] [--paper-side ombrax|lanvik-win|lanvik-dos]
+//               [--extended VALUE] [--chip [--pcsc-state FILE]] [--card-side]
+//               [--paper-side ombrax|lanvik-win|lanvik-dos]
 #include "carddevice.h"
+#include "chipstation.h"
+#include "fakepcsc.h"
 #include "framing.h"
 #include "mailingline.h"
 #include "motorboard.h"
@@ -21,7 +24,9 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <map>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <thread>
 
@@ -70,6 +75,8 @@ int main(int argc, char** argv)
     std::string fault;
     std::string card;
     int extended = -1;
+    bool chip = false;
+    std::string pcscState;
     bool cardSide = false;
     std::string paperSide;
     for (int i = 1; i < argc; ++i) {
@@ -87,6 +94,10 @@ int main(int argc, char** argv)
             card = next();
         else if (a == "--extended")
             extended = std::atoi(next().c_str());
+        else if (a == "--chip")
+            chip = true;
+        else if (a == "--pcsc-state")
+            pcscState = next();
         else if (a == "--card-side")
             cardSide = true;
         else if (a == "--paper-side")
@@ -94,10 +105,12 @@ int main(int argc, char** argv)
         else {
             std::printf("usage: quorvel-sim [--port N] [--release TEXT] [--address A] "
                         "[--fault silent|repeat|refuse|truncated|chunked|endless|garbage] [--card IDENTITY] "
-                        "[--extended VALUE]\n"
+                        "[--extended VALUE] [--chip [--pcsc-state FILE]]\n"
                         "                   [--card-side] [--paper-side ombrax|lanvik-win|lanvik-dos]\n"
                         "  --card makes it a card device that answers \"69\" with IDENTITY\n"
                         "  --extended sets the value an earlier affixer reports to \"F4\"\n"
+                        "  --chip makes it a chip station (--release sets its identity); --pcsc-state FILE\n"
+                        "    puts its card into the reader of the fake PC/SC library that reads FILE\n"
                         "  --card-side and --paper-side make it a side of the card-mailing line\n");
             return a == "--help" ? 0 : 2;
         }
@@ -120,6 +133,34 @@ int main(int argc, char** argv)
                               : paperSide == "lanvik-dos" ? PaperSideSim::Firmware::LanvikDos
                                                           : PaperSideSim::Firmware::Ombrax;
         paper = std::make_unique<PaperSideSim>(board, firmware);
+    }
+    std::unique_ptr<ChipStationSim> station;
+    std::mutex readersMutex;
+    std::map<int, std::vector<uint8_t>> contacted;
+    if (chip) {
+        station = std::make_unique<ChipStationSim>(&board);
+        if (!release.empty()) station->setReleaseText(release);
+        if (!pcscState.empty()) {
+            // One reader per station; a contacted card sits in its station's reader.
+            auto write = [&] {
+                std::vector<std::string> readers;
+                std::vector<FakePcscCard> cards;
+                for (int s = 0; s < 10; ++s)
+                    readers.push_back(SimulatedReaderName(s));
+                for (const auto& [s, atr] : contacted)
+                    cards.push_back(FakePcscCard{SimulatedReaderName(s), atr});
+                WriteFakePcscState(pcscState, readers, cards);
+            };
+            write();
+            station->onCardContact = [&, write](int s, bool in, const std::vector<uint8_t>& atr) {
+                std::lock_guard<std::mutex> lock(readersMutex);
+                if (in)
+                    contacted[s] = atr;
+                else
+                    contacted.erase(s);
+                write();
+            };
+        }
     }
     if (!release.empty()) board.setReleaseText(release);
     // An earlier controller's board, and the traverse transport's own register forms.
