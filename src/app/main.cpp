@@ -1,3 +1,4 @@
+#include "flashc165tools.h"
 #include "mainframe.h"
 #include "motortools.h"
 #include "pagepainter.h"
@@ -40,6 +41,7 @@ int main(int argc, char** argv)
     InstallParameterEditorTools();
     InstallMotorCheckTools();
     InstallSensorCheckTools();
+    InstallFlashC165Tools();
 
     int result = 0;
     {

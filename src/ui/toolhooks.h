@@ -12,6 +12,7 @@ struct ToolHooks {
     std::function<void(MotorCheckKind)> motorCheck; // CMotorDlg, MotorV3Dlg, CMotorOmbrixDlg, CMotorOmbrelDlg
     std::function<void(bool isV3)> adcCheck;        // CAdcDlg with its generation flag
     std::function<void()> parameterEditor;          // OpenParameterEditor
+    std::function<void()> flashC165;                // CFlashC165Dlg (opens its own port)
 };
 
 ToolHooks& toolHooks();

@@ -2,7 +2,10 @@
 // ports folder, so the program finds it like a real port.
 // The board answers identification, serial number and counter, keeps its parameter
 // registers, echoes driver-line requests and answers the sensor and analogue polls.
+// With --c165 it is a C165 board in its bootstrap mode instead, for Flashtool C165.
 //   quorvel-sim [--port N] [--release TEXT] [--address A] [--fault NAME] [--card IDENTITY]
+//               [--c165 20|25]
+#include "c165sim.h"
 #include "carddevice.h"
 #include "motorboard.h"
 #include "parameterboard.h"
@@ -44,6 +47,7 @@ int main(int argc, char** argv)
     int address = -1;
     std::string fault;
     std::string card;
+    int c165Clock = 0;
     for (int i = 1; i < argc; ++i) {
         std::string a = argv[i];
         auto next = [&]() -> std::string { return i + 1 < argc ? argv[++i] : std::string(); };
@@ -57,10 +61,14 @@ int main(int argc, char** argv)
             fault = next();
         else if (a == "--card")
             card = next();
+        else if (a == "--c165")
+            c165Clock = std::atoi(next().c_str());
         else {
             std::printf("usage: quorvel-sim [--port N] [--release TEXT] [--address A] "
-                        "[--fault silent|repeat|refuse|truncated|chunked|endless|garbage] [--card IDENTITY]\n"
-                        "  --card makes it a card device that answers \"69\" with IDENTITY\n");
+                        "[--fault silent|repeat|refuse|truncated|chunked|endless|garbage] [--card IDENTITY] "
+                        "[--c165 20|25]\n"
+                        "  --card makes it a card device that answers \"69\" with IDENTITY\n"
+                        "  --c165 makes it a C165 board (20 or 25 MHz) waiting in its bootstrap loader\n");
             return a == "--help" ? 0 : 2;
         }
     }
@@ -70,6 +78,9 @@ int main(int argc, char** argv)
     SensorBoardSim sensors(board);
     ParameterBoard parameters(board);
     if (!card.empty()) InstallCardDeviceHandlers(board, card);
+    // A fixed seed: the untouched flash reads the same in every session.
+    SimC165 c165(165, c165Clock == 25 ? 0xD5 : 0xB5);
+    if (c165Clock != 0) AttachC165(board, c165);
     if (!release.empty()) board.setReleaseText(release);
     board.setOwnAddress(address);
     board.setFault(faultByName(fault));
@@ -90,6 +101,8 @@ int main(int argc, char** argv)
         auto texts = board.requestTexts();
         for (; shown < texts.size(); ++shown)
             std::printf("request: %s\n", texts[shown].c_str());
+        for (const auto& e : c165.takeEvents())
+            std::printf("C165: %s\n", e.c_str());
         std::fflush(stdout);
     }
     board.stop();
