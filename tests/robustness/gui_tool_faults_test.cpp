@@ -2,12 +2,17 @@
 // that misbehaves: while the main window identifies it, or once its tool runs. Whatever
 // the fault, the command ends without hanging, the tool's window closes when asked, the
 // port is closed and the busy flag cleared, and the next command works.
+#include "c165sim.h"
+#include "flashc165tools.h"
+#include "flashrun.h"
 #include "guitest.h"
+#include "hextext.h"
 #include "mainframe.h"
 #include "motortools.h"
 #include "parametertools.h"
 #include "qtseams.h"
 #include "sensortools.h"
+#include "settings.h"
 #include "toolhooks.h"
 
 #include <QAction>
@@ -16,6 +21,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QLabel>
 #include <QPointer>
 #include <QPushButton>
 #include <QTemporaryDir>
@@ -23,6 +29,7 @@
 #include <QTimer>
 
 #include <atomic>
+#include <deque>
 
 namespace {
 
@@ -90,6 +97,7 @@ private slots:
         InstallSensorCheckTools();
         InstallMotorCheckTools();
         InstallParameterEditorTools();
+        InstallFlashC165Tools();
     }
 
     void commandUnderFault_data()
@@ -216,6 +224,92 @@ private slots:
         QCOMPARE(statusLine().text(), std::string("123456"));
         QVERIFY(prompt.shown.empty());
         QVERIFY(!g_ComHandle);
+    }
+
+    // Setup/Flashtool C165 on a board that misbehaves from the start: the run keeps
+    // synchronising until the technician presses "Abort" (or says once that the line has
+    // gone), the tool closes with "Exit", and the next run through the menu flashes the
+    // board once it behaves.
+    void flashToolUnderFault_data()
+    {
+        QTest::addColumn<Fault>("fault");
+        QTest::addColumn<QStringList>("messages");
+        QTest::addRow("silent") << Fault::Silent << QStringList{};
+        QTest::addRow("garbage") << Fault::Garbage << QStringList{};
+        QTest::addRow("endless") << Fault::Endless << QStringList{};
+        QTest::addRow("hang-up") << Fault::HangUpOnRequest
+                                 << QStringList{QStringLiteral("Cannot retrieve COM data")};
+    }
+
+    void flashToolUnderFault()
+    {
+        QFETCH(Fault, fault);
+        QFETCH(QStringList, messages);
+        // The controllers outlive the board's thread.
+        std::deque<SimC165> controllers;
+        SimulatedLine line;
+        for (unsigned n = 1; n <= 32; ++n)
+            if (n != line.port())
+                QFile::link(QStringLiteral("/dev/null"),
+                            QStringLiteral("%1/COM%2").arg(QString::fromStdString(line.folder())).arg(n));
+        AttachC165(line.board, controllers.emplace_back(1));
+        line.board.setFault(fault);
+        RecordingPrompt prompt;
+        CMainFrame frame;
+        frame.show();
+        g_ReplyTimeout = 1.0;
+        const QString hex = m_workDir.filePath(QStringLiteral("robust-c165.hex"));
+        WriteTextFile(hex.toStdString(), HexFileFor({{0x100, Pattern(64, 1)}}));
+        g_FlashC165.firmwareFile = hex.toStdString();
+        g_FlashC165.port = static_cast<int>(line.port());
+
+        // Opens the tool from the menu, runs Flash (pressing Abort after a while, which the
+        // run takes while it synchronises), then Exit; the status square after the run.
+        auto runTool = [&] {
+            int lamp = -1;
+            WhenModal([&](QWidget* w) {
+                auto* exit = w->findChild<QPushButton*>(QStringLiteral("id1"));
+                auto* flash = w->findChild<QPushButton*>(QStringLiteral("id1010"));
+                QElapsedTimer since;
+                since.start();
+                QTimer technician;
+                technician.setInterval(50);
+                QObject::connect(&technician, &QTimer::timeout, [&] {
+                    if (since.elapsed() > 1200 && exit->text() == QStringLiteral("Abort")) exit->click();
+                });
+                technician.start();
+                flash->click();
+                technician.stop();
+                lamp = w->findChild<QLabel*>(QStringLiteral("id1013"))->property("lamp").toInt();
+                exit->click();
+            });
+            QElapsedTimer took;
+            took.start();
+            frame.action(32841)->trigger();
+            [&] { QVERIFY2(took.elapsed() < 20000, "the tool did not end"); }();
+            return lamp;
+        };
+
+        QCOMPARE(runTool(), int(FlashLamp::Red));
+        QStringList shown;
+        for (const auto& t : prompt.texts())
+            shown << QString::fromStdString(t);
+        QCOMPARE(shown, messages);
+        QVERIFY(!g_ComHandle);
+        QCOMPARE(g_Flashing, 0);
+        QVERIFY(!frame.commandRunning());
+
+        // The board behaves again (a vanished one is plugged in anew).
+        line.board.stop();
+        line.board.setFault(Fault::None);
+        QVERIFY(line.board.start(line.folder(), line.port()));
+        SimC165& healthy = controllers.emplace_back(2);
+        AttachC165(line.board, healthy);
+        prompt.shown.clear();
+        QCOMPARE(runTool(), int(FlashLamp::Green));
+        QVERIFY(prompt.shown.empty());
+        QVERIFY(WaitUntil([&] { return healthy.endByteReceived(); }));
+        line.board.stop();
     }
 
 private:

@@ -11,17 +11,23 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
+#include <deque>
 #include <functional>
+#include <memory>
 #include <thread>
 
-#include "directrequests.h"
-#include "devicedetection.h"
-#include "motorcheck.h"
 #include "adccheck.h"
-#include "sensorcheck.h"
+#include "c165flash.h"
+#include "c165sim.h"
+#include "devicedetection.h"
+#include "directrequests.h"
 #include "editormodel.h"
 #include "globalv3.h"
+#include "hextext.h"
+#include "motorcheck.h"
+#include "sensorcheck.h"
 
 namespace {
 
@@ -299,6 +305,80 @@ void adcCheck(FaultyLine&, const ToolRow&)
     if (f) std::fclose(f);
 }
 
+// Flashtool C165, whose run opens its own port. The board fails from the start (the run
+// keeps synchronising until the technician aborts, or reports the vanished line once) or
+// only once its loader runs (the erase is not confirmed). Either way the run ends red,
+// the controller gets no end byte and the port is closed; once the board is reset, the
+// next run flashes it.
+class FlashView : public C165View {
+public:
+    void readControls(C165Members&) override {}
+    void showMembers(const C165Members& m) override
+    {
+        last = m;
+        if (onShow) onShow(m);
+    }
+    void setRunning(bool) override {}
+    C165Members last;
+    std::function<void(const C165Members&)> onShow;
+};
+
+enum class FlashFault { FromTheStart, OnceLoaded };
+
+void flashC165(FlashFault when, FaultyLine& line, const ToolRow& row)
+{
+    CloseComPort(g_ComHandle); // the tool opens its own port
+    ResetFlashState();
+    const std::string hex = ::testing::TempDir() + "robust-c165.hex";
+    WriteTextFile(hex, HexFileFor({{0x0100, Pattern(40, 1)}, {0x10000, Pattern(40, 2)}}));
+    // The controllers outlive the board's thread, which is stopped before they go.
+    std::deque<SimC165> controllers;
+    auto attach = [&](bool armed) {
+        SimC165& c = controllers.emplace_back(static_cast<uint32_t>(controllers.size() + 1));
+        auto pending = std::make_shared<std::atomic<bool>>(armed);
+        line.board.setByteHandler(
+            [&c, &line, pending, fault = row.fault](const std::vector<uint8_t>& in) -> SimBoard::Reply {
+                auto out = c.take(in);
+                // The fault takes over from the next bytes on.
+                if (c.phase() == SimC165::Phase::Loaded && pending->exchange(false))
+                    line.board.setFault(fault);
+                if (out.empty()) return std::nullopt;
+                return out;
+            });
+        return &c;
+    };
+    if (when == FlashFault::OnceLoaded) line.board.setFault(Fault::None);
+    SimC165* controller = attach(when == FlashFault::OnceLoaded);
+
+    FlashView view;
+    C165FlashTool tool(view);
+    g_PortPresent[kPort] = 1;
+    tool.members().portText = "COM" + std::to_string(kPort);
+    tool.members().firmwareFile = hex;
+    // The technician gives up after a second of synchronising.
+    view.onShow = [&](const C165Members& m) {
+        if (m.status.rfind("trying to synchronize", 0) == 0 && g_FlashTicks >= 2) tool.OnOK();
+    };
+    tool.OnFlash();
+    EXPECT_EQ(view.last.lamp, FlashLamp::Red);
+    EXPECT_FALSE(showsFault(view.last.status)) << view.last.status;
+    EXPECT_FALSE(controller->endByteReceived());
+    EXPECT_FALSE(g_ComHandle);
+    EXPECT_EQ(g_Flashing, 0);
+
+    // The board reset (and plugged in anew): the next run flashes it.
+    line.board.stop();
+    line.board.setFault(Fault::None);
+    ASSERT_TRUE(line.board.start(line.folder.path(), kPort));
+    controller = attach(false);
+    RecordingPrompt after;
+    tool.OnFlash();
+    EXPECT_TRUE(after.shown.empty()) << after.texts().front();
+    EXPECT_EQ(view.last.lamp, FlashLamp::Green);
+    EXPECT_TRUE(controller->protocolErrors().empty());
+    line.board.stop();
+}
+
 std::vector<ToolRow> rows()
 {
     std::vector<ToolRow> t;
@@ -347,6 +427,22 @@ std::vector<ToolRow> rows()
     // already while writing its configuration request, which that write reports.
     t.push_back({"AdcCheck", Fault::HangUpOnRequest, {"Connection to COM-Port COM6 lost"}, 0, adcCheck});
     t.push_back({"SensorCheck", Fault::HangUpOnRequest, {"device not ready"}, 0, sensorCheck});
+    // A board that never identifies itself keeps the run synchronising (no message) until
+    // the technician aborts; a vanished one is said once.
+    for (Fault f : kFaults) {
+        std::vector<std::string> messages;
+        if (!lineSurvives(f)) messages = {"Cannot retrieve COM data"};
+        t.push_back({"FlashC165", f, messages, 0,
+                     [](FaultyLine& l, const ToolRow& r) { flashC165(FlashFault::FromTheStart, l, r); }});
+    }
+    // Once the loader runs: a missing erase answer times out, noise is no erased sector.
+    for (Fault f : kFaults) {
+        const char* message =
+            f == Fault::Garbage || f == Fault::Endless ? "Cannot erase flash" : "Timeout reading from Port";
+        t.push_back({"FlashC165Loaded", f, {message}, 0, [](FaultyLine& l, const ToolRow& r) {
+                         flashC165(FlashFault::OnceLoaded, l, r);
+                     }});
+    }
     return t;
 }
 
