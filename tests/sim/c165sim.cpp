@@ -1,12 +1,11 @@
 #include "c165sim.h"
 
 #include "c165loaders.h"
-#include "simboard.h"
 
 #include <algorithm>
 #include <array>
 #include <cstdio>
-#include <random>
+#include <cstring>
 
 namespace {
 
@@ -38,14 +37,28 @@ std::string hex(uint32_t v)
     return b;
 }
 
+std::string hexByte(uint8_t v)
+{
+    char b[8];
+    std::snprintf(b, sizeof b, "0x%02X", v);
+    return b;
+}
+
 } // namespace
 
 SimC165::SimC165(uint32_t seed, uint8_t identification) : m_identification(identification)
 {
-    std::mt19937 random(seed);
+    // Random bytes, eight from each step of a splitmix64 sequence (cheap enough to make a
+    // fresh board for every fuzz run).
     m_flash.resize(kFlashSize);
-    for (auto& b : m_flash)
-        b = static_cast<uint8_t>(random());
+    uint64_t state = seed;
+    for (size_t i = 0; i < kFlashSize; i += 8) {
+        uint64_t z = (state += 0x9E3779B97F4A7C15ull);
+        z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ull;
+        z = (z ^ (z >> 27)) * 0x94D049BB133111EBull;
+        z ^= z >> 31;
+        std::memcpy(&m_flash[i], &z, 8);
+    }
     m_initial = m_flash;
 }
 
@@ -83,7 +96,7 @@ std::vector<uint8_t> SimC165::take(const uint8_t* data, size_t n)
         switch (m_phase) {
         case Phase::Bootstrap:
             if (b != 0) {
-                m_errors.push_back("byte " + hex(b) + " during synchronisation");
+                m_errors.push_back("byte " + hexByte(b) + " during synchronisation");
                 break;
             }
             ++m_zeros;
@@ -94,7 +107,7 @@ std::vector<uint8_t> SimC165::take(const uint8_t* data, size_t n)
             }
             out.push_back(m_identification);
             m_phase = Phase::PreLoader;
-            event("synchronised, identification " + hex(m_identification));
+            event("synchronised, identification " + hexByte(m_identification));
             break;
         case Phase::PreLoader:
             m_loading.push_back(b);
@@ -202,7 +215,7 @@ void SimC165::loadedByte(uint8_t b, std::vector<uint8_t>& out)
         event("end byte: the new firmware starts");
         return;
     default:
-        return wrong("unknown frame " + hex(kind));
+        return wrong("unknown frame " + hexByte(kind));
     }
 }
 
@@ -302,13 +315,4 @@ std::vector<std::string> SimC165::takeEvents()
     std::vector<std::string> e;
     e.swap(m_events);
     return e;
-}
-
-void AttachC165(SimBoard& board, SimC165& controller)
-{
-    board.setByteHandler([&controller](const std::vector<uint8_t>& arrived) -> SimBoard::Reply {
-        auto answer = controller.take(arrived);
-        if (answer.empty()) return std::nullopt;
-        return answer;
-    });
 }

@@ -1,12 +1,12 @@
 #pragma once
+#include "simboard.h"
+
 #include <cstdint>
 #include <map>
 #include <mutex>
 #include <optional>
 #include <string>
 #include <vector>
-
-class SimBoard;
 
 // A C165 board in its bootstrap mode, byte by byte: the bootstrap ROM answers the first
 // zero byte with its identification byte and takes 32 bytes of pre-loader; the pre-loader
@@ -84,4 +84,11 @@ private:
 
 // The controller on a simulated line: every byte the program sends reaches it. It must
 // outlive the board's thread (stop the board first).
-void AttachC165(SimBoard& board, SimC165& controller);
+inline void AttachC165(SimBoard& board, SimC165& controller)
+{
+    board.setByteHandler([&controller](const std::vector<uint8_t>& arrived) -> SimBoard::Reply {
+        auto answer = controller.take(arrived);
+        if (answer.empty()) return std::nullopt;
+        return answer;
+    });
+}

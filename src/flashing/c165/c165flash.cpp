@@ -203,7 +203,7 @@ bool C165FlashTool::sendLoaders()
 {
     const bool fast = m_members.fastMode != 0;
     // Each image goes out one byte per write, as the bootstrap loader takes it.
-    auto sendImage = [this](const uint8_t* bytes, size_t size) {
+    auto sendImage = [](const uint8_t* bytes, size_t size) {
         for (size_t i = 0; i < size; ++i)
             if (!WritePlain(g_ComHandle, bytes + i, 1)) {
                 ReportPortFailure(g_ComHandle, kCannotSend, MsgIcon::Exclamation);
