@@ -7,7 +7,7 @@ packages=(
   libgtest-dev libgmock-dev
   libzint-dev libcups2-dev libpcsclite1
   fonts-liberation2 fonts-dejavu fonts-ocr-b fontconfig
-  poppler-utils zbar-tools dmtx-utils
+  poppler-utils zbar-tools dmtx-utils unrtf
   clang libclang-rt-14-dev
   locales
 )

@@ -1,3 +1,4 @@
+#include "commandlinetools.h"
 #include "mainframe.h"
 #include "motortools.h"
 #include "pagepainter.h"
@@ -7,6 +8,7 @@
 #include "sensortools.h"
 #include "seriallink.h"
 #include "sharedobjects.h"
+#include "sniffertools.h"
 #include "splashwnd.h"
 #include "startup.h"
 
@@ -40,6 +42,8 @@ int main(int argc, char** argv)
     InstallParameterEditorTools();
     InstallMotorCheckTools();
     InstallSensorCheckTools();
+    InstallCommandLineTools();
+    InstallSnifferTools();
 
     int result = 0;
     {

@@ -12,6 +12,8 @@ struct ToolHooks {
     std::function<void(MotorCheckKind)> motorCheck; // CMotorDlg, MotorV3Dlg, CMotorOmbrixDlg, CMotorOmbrelDlg
     std::function<void(bool isV3)> adcCheck;        // CAdcDlg with its generation flag
     std::function<void()> parameterEditor;          // OpenParameterEditor
+    std::function<void()> rs232CommandLine;         // CRS232CommandLineDlg on the open port
+    std::function<void()> rs232Sniffer;             // CSnifferSetupDlg, which opens its own ports
 };
 
 ToolHooks& toolHooks();

@@ -26,12 +26,11 @@
 namespace {
 
 // The commands that open the selected port first.
-const int kGuardedCommands[] = {32771, 32772, 32844, 32809, 32778, 32779, 32814, 32810, 32829};
+const int kGuardedCommands[] = {32771, 32772, 32844, 32809, 32778, 32779, 32814, 32810, 32829, 32817};
 // The commands whose tools are not part of the program yet.
-const int kLaterTools[] = {32817, 32836, 32775, 32777, 32832, 32812,
-                           32781, 32788, 32816, 32841, 32842, 32789};
+const int kLaterTools[] = {32775, 32777, 32832, 32812, 32781, 32788, 32816, 32841, 32842, 32789};
 // The commands that need a tool launcher.
-const int kLaunchedTools[] = {32771, 32772, 32844, 32809, 32829};
+const int kLaunchedTools[] = {32771, 32772, 32844, 32809, 32829, 32817, 32836};
 
 // Records what the tools were started with and in which state.
 struct ToolRecord {
@@ -51,6 +50,8 @@ void installHooks(ToolRecord& r)
     toolHooks().motorCheck = [note](MotorCheckKind k) { note(QStringLiteral("motor %1").arg(int(k))); };
     toolHooks().adcCheck = [note](bool v3) { note(QStringLiteral("adc %1").arg(v3)); };
     toolHooks().parameterEditor = [note] { note(QStringLiteral("parameters")); };
+    toolHooks().rs232CommandLine = [note] { note(QStringLiteral("command line")); };
+    toolHooks().rs232Sniffer = [note] { note(QStringLiteral("sniffer")); };
 }
 
 class PdfChooser : public PrintChooser {
@@ -315,6 +316,7 @@ private slots:
             {32809, QStringLiteral("motor %1").arg(int(MotorCheckKind::MailingBoards)), 0, {}},
             {32844, QStringLiteral("adc 1"), 1, {"FF"}},
             {32829, QStringLiteral("parameters"), 1, {}},
+            {32817, QStringLiteral("command line"), 0, {}},
         };
         for (const Row& r : rows) {
             tools = ToolRecord{};
@@ -331,6 +333,19 @@ private slots:
         tools = ToolRecord{};
         m_frame->action(32844)->trigger();
         QCOMPARE(tools.calls, QStringList{QStringLiteral("adc 0")});
+    }
+
+    void snifferRunsWithoutThePortGuard()
+    {
+        makeFrame("");
+        ToolRecord tools;
+        installHooks(tools);
+        m_frame->refreshCommands();
+        m_frame->action(32836)->trigger();
+        QCOMPARE(tools.calls, QStringList{QStringLiteral("sniffer")});
+        QVERIFY(!tools.portOpen);
+        QCOMPARE(tools.busy, 0);
+        QVERIFY(m_prompt->shown.empty());
     }
 
     void identificationFailureRunsNoTool()

@@ -3,17 +3,23 @@
 // The board answers identification, serial number and counter, keeps its parameter
 // registers, echoes driver-line requests and answers the sensor and analogue polls.
 //   quorvel-sim [--port N] [--release TEXT] [--address A] [--fault NAME] [--card IDENTITY]
+//   quorvel-sim --port N --commandline   replies in two chunks, for the RS232 command line
+//   quorvel-sim --sniffer A B            a host and a board talking, seen on COMA and COMB
 #include "carddevice.h"
+#include "commandlineboard.h"
 #include "motorboard.h"
 #include "parameterboard.h"
 #include "sensorboard.h"
 #include "serialport.h"
 #include "simboard.h"
+#include "snifferline.h"
 
+#include <chrono>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <memory>
 #include <string>
 #include <thread>
 
@@ -35,6 +41,50 @@ SimBoard::Fault faultByName(const std::string& n)
     if (n == "garbage") return SimBoard::Fault::Garbage;
     return SimBoard::Fault::None;
 }
+void showAll(const char* what, const std::vector<uint8_t>& bytes, size_t& shown)
+{
+    for (; shown < bytes.size(); ++shown) {
+        const uint8_t b = bytes[shown];
+        if (b >= 0x20 && b < 0x7F)
+            std::printf("%s %c\n", what, b);
+        else
+            std::printf("%s 0x%02X\n", what, b);
+    }
+}
+
+// The sniffer's two ports: a host asks a board, the taps carry both directions.
+int runSnifferLine(const std::string& folder, unsigned portA, unsigned portB, const std::string& release,
+                   const std::string& fault)
+{
+    if (portA == 0 || portB == 0 || portA == portB) {
+        std::fprintf(stderr, "quorvel-sim: --sniffer needs two different port numbers\n");
+        return 2;
+    }
+    SnifferLine line;
+    if (!release.empty()) line.device().setReleaseText(release);
+    line.device().setFault(faultByName(fault));
+    if (!line.start(folder, portA, portB)) {
+        std::fprintf(stderr, "quorvel-sim: cannot create the pseudo-terminals or the links in %s\n",
+                     folder.c_str());
+        return 1;
+    }
+    std::printf("Host and board talking; host -> COM%u, board -> COM%u in %s. Ctrl+C ends it.\n", portA,
+                portB, folder.c_str());
+    std::fflush(stdout);
+    std::signal(SIGINT, onSignal);
+    std::signal(SIGTERM, onSignal);
+    line.talk({SimBoard::nulReply("FF"), SimBoard::nulReply("F9")}, 1000);
+    size_t hostShown = 0, deviceShown = 0;
+    while (!stopRequested) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(200));
+        showAll("host  ->", line.hostSent(), hostShown);
+        showAll("board <-", line.deviceSent(), deviceShown);
+        std::fflush(stdout);
+    }
+    line.stop();
+    return 0;
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -44,6 +94,8 @@ int main(int argc, char** argv)
     int address = -1;
     std::string fault;
     std::string card;
+    bool commandLine = false;
+    unsigned snifferA = 0, snifferB = 0;
     for (int i = 1; i < argc; ++i) {
         std::string a = argv[i];
         auto next = [&]() -> std::string { return i + 1 < argc ? argv[++i] : std::string(); };
@@ -57,13 +109,26 @@ int main(int argc, char** argv)
             fault = next();
         else if (a == "--card")
             card = next();
-        else {
+        else if (a == "--commandline")
+            commandLine = true;
+        else if (a == "--sniffer") {
+            snifferA = static_cast<unsigned>(std::atoi(next().c_str()));
+            snifferB = static_cast<unsigned>(std::atoi(next().c_str()));
+        } else {
             std::printf("usage: quorvel-sim [--port N] [--release TEXT] [--address A] "
                         "[--fault silent|repeat|refuse|truncated|chunked|endless|garbage] [--card IDENTITY]\n"
-                        "  --card makes it a card device that answers \"69\" with IDENTITY\n");
+                        "       quorvel-sim [--port N] --commandline [--release TEXT]\n"
+                        "       quorvel-sim --sniffer A B [--release TEXT] [--fault NAME]\n"
+                        "  --card makes it a card device that answers \"69\" with IDENTITY\n"
+                        "  --commandline answers \"FF\" and echoes CR LF requests, each reply in two\n"
+                        "    chunks 40 ms apart\n"
+                        "  --sniffer A B lets a host ask a board \"FF\" and \"F9\" every second; what the\n"
+                        "    host sends arrives on COMA, what the board answers on COMB\n");
             return a == "--help" ? 0 : 2;
         }
     }
+    const std::string folder = PortsFolder();
+    if (snifferA != 0 || snifferB != 0) return runSnifferLine(folder, snifferA, snifferB, release, fault);
     SimBoard board;
     // Later handlers win: the parameter registers answer the page requests.
     MotorBoard motor(board);
@@ -71,9 +136,12 @@ int main(int argc, char** argv)
     ParameterBoard parameters(board);
     if (!card.empty()) InstallCardDeviceHandlers(board, card);
     if (!release.empty()) board.setReleaseText(release);
+    std::unique_ptr<CommandLineBoard> commandLineBoard;
+    if (commandLine)
+        commandLineBoard = release.empty() ? std::make_unique<CommandLineBoard>(board)
+                                           : std::make_unique<CommandLineBoard>(board, release);
     board.setOwnAddress(address);
     board.setFault(faultByName(fault));
-    const std::string folder = PortsFolder();
     if (!board.start(folder, port)) {
         std::fprintf(stderr, "quorvel-sim: cannot create the pseudo-terminal or the link in %s\n",
                      folder.c_str());
