@@ -72,6 +72,8 @@ bool CommandLine::OnTimer()
 size_t CommandLine::readOnce()
 {
     if (m_lineLost || !g_ComHandle) return 0;
+    // A look without waiting, so that a line that hung up is noticed.
+    g_ComHandle->waitReadable(0);
     SerialPort::QueueState state;
     if (!g_ComHandle->queueState(state)) {
         lost();
@@ -95,7 +97,7 @@ void CommandLine::lost()
 {
     m_lineLost = true;
     ReportPortFailure(g_ComHandle, "Connection to COM-Port COM" + std::to_string(g_CurrentPort) + " lost",
-                      MsgIcon::Exclamation);
+                      MsgIcon::Error);
 }
 
 void CommandLine::log(const uint8_t* bytes, size_t count)

@@ -142,11 +142,11 @@ void CSnifferDlg::drain()
     // A line that vanished is said once; the other port goes on.
     if (out.lostA && !m_lostShownA) {
         m_lostShownA = true;
-        ShowMessage("Connection to COM-Port COM" + std::to_string(m_portA) + " lost", MsgIcon::Exclamation);
+        ShowMessage("Connection to COM-Port COM" + std::to_string(m_portA) + " lost", MsgIcon::Error);
     }
     if (out.lostB && !m_lostShownB) {
         m_lostShownB = true;
-        ShowMessage("Connection to COM-Port COM" + std::to_string(m_portB) + " lost", MsgIcon::Exclamation);
+        ShowMessage("Connection to COM-Port COM" + std::to_string(m_portB) + " lost", MsgIcon::Error);
     }
     m_draining = false;
 }
