@@ -41,15 +41,18 @@ SimBoard::Fault faultByName(const std::string& n)
     if (n == "garbage") return SimBoard::Fault::Garbage;
     return SimBoard::Fault::None;
 }
-void showAll(const char* what, const std::vector<uint8_t>& bytes, size_t& shown)
+// Prints what came since the last look as one line, unprintable bytes as <HH>.
+void showNew(const char* what, const std::vector<uint8_t>& bytes, size_t& shown)
 {
+    if (shown >= bytes.size()) return;
+    std::string line;
     for (; shown < bytes.size(); ++shown) {
         const uint8_t b = bytes[shown];
-        if (b >= 0x20 && b < 0x7F)
-            std::printf("%s %c\n", what, b);
-        else
-            std::printf("%s 0x%02X\n", what, b);
+        char hex[8];
+        std::snprintf(hex, sizeof hex, "<%02X>", b);
+        line += (b >= 0x20 && b < 0x7F) ? std::string(1, static_cast<char>(b)) : std::string(hex);
     }
+    std::printf("%s %s\n", what, line.c_str());
 }
 
 // The sniffer's two ports: a host asks a board, the taps carry both directions.
@@ -77,8 +80,8 @@ int runSnifferLine(const std::string& folder, unsigned portA, unsigned portB, co
     size_t hostShown = 0, deviceShown = 0;
     while (!stopRequested) {
         std::this_thread::sleep_for(std::chrono::milliseconds(200));
-        showAll("host  ->", line.hostSent(), hostShown);
-        showAll("board <-", line.deviceSent(), deviceShown);
+        showNew("host  ->", line.hostSent(), hostShown);
+        showNew("board <-", line.deviceSent(), deviceShown);
         std::fflush(stdout);
     }
     line.stop();
