@@ -281,7 +281,7 @@ void fillPanes(PaneText& hex, PaneText& chars)
     int lineCount = 0;
     const std::vector<std::pair<SnifferSide, std::vector<uint8_t>>> chunks{
         {SnifferSide::A, bytesOf(std::string("FF\0", 3))},
-        {SnifferSide::B, bytesOf(std::string("FF04.10 - 12.03.2019 {Braces} \\ \xE4\xFC\0", 38))},
+        {SnifferSide::B, bytesOf(std::string("FF04.10 - 12.03.2019 {Braces} \\ \xE4\xFC\0", 35))},
         {SnifferSide::A, bytesOf("F9")}};
     for (const auto& [side, bytes] : chunks)
         for (const auto& piece : SnifferPanePieces(side, bytes.data(), bytes.size(), lineCount)) {
