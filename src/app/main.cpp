@@ -1,5 +1,6 @@
 #include "earliertools.h"
 #include "chiptools.h"
+#include "commandlinetools.h"
 #include "mainframe.h"
 #include "motortools.h"
 #include "pagepainter.h"
@@ -11,6 +12,7 @@
 #include "seriallink.h"
 #include "servicetools.h"
 #include "sharedobjects.h"
+#include "sniffertools.h"
 #include "splashwnd.h"
 #include "startup.h"
 
@@ -48,6 +50,8 @@ int main(int argc, char** argv)
     InstallSensorCheckTools();
     InstallBoardServiceTools();
     InstallChipTestTools();
+    InstallCommandLineTools();
+    InstallSnifferTools();
 
     int result = 0;
     {

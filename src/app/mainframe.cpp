@@ -171,8 +171,12 @@ void CMainFrame::buildMenus()
     addCommand(test, 32814, "&Global Counter", nullptr, direct(DirectRequest::GlobalCounter));
     addCommand(test, 32810, "Rese&t", "Execute a Reset (35)", direct(DirectRequest::Reset));
     addCommand(test, 32780, "print sheet", nullptr, [this] { PrintTestCard(this); });
-    addCommand(test, 32817, "RS&232 Command Line", "Open RS232 command line", {});
-    addCommand(test, 32836, "RS232 Sni&ffer", "open RS232 sniffer tool", {});
+    addCommand(test, 32817, "RS&232 Command Line", "Open RS232 command line",
+               guarded(false, [&hooks] { hooks.rs232CommandLine(); }),
+               [&hooks] { return bool(hooks.rs232CommandLine); });
+    addCommand(
+        test, 32836, "RS232 Sni&ffer", "open RS232 sniffer tool", [&hooks] { hooks.rs232Sniffer(); },
+        [&hooks] { return bool(hooks.rs232Sniffer); });
     test->addSeparator();
     addCommand(test, 32775, "&Feeder", nullptr, {});
     addCommand(test, 32777, "&Chip", "Test chip / mag / barcode modul",

@@ -14,6 +14,8 @@ struct ToolHooks {
     std::function<void()> parameterEditor;          // OpenParameterEditor
     std::function<void()> serviceDialog;            // CPasswordDlg (Setup/SF, no port opened)
     std::function<void()> chipTest;                 // CChipDlg
+    std::function<void()> rs232CommandLine;         // CRS232CommandLineDlg on the open port
+    std::function<void()> rs232Sniffer;             // CSnifferSetupDlg, which opens its own ports
 };
 
 ToolHooks& toolHooks();

@@ -4,6 +4,7 @@
 // port is closed and the busy flag cleared, and the next command works.
 #include "earliertools.h"
 #include "chiptools.h"
+#include "commandlinetools.h"
 #include "guitest.h"
 #include "mainframe.h"
 #include "motortools.h"
@@ -11,6 +12,9 @@
 #include "qtseams.h"
 #include "sensortools.h"
 #include "servicetools.h"
+#include "settings.h"
+#include "sniffercore.h"
+#include "sniffertools.h"
 #include "toolhooks.h"
 
 #include <QAction>
@@ -28,6 +32,7 @@
 #include <QTimer>
 
 #include <atomic>
+#include <thread>
 
 namespace {
 
@@ -47,6 +52,8 @@ enum Command {
     // Setup/Firmware Parameter on an earlier controller's board.
     EarlierFirmwareParameter = -32829,
     ChipTest = 32777,
+    CommandLine = 32817,
+    Sniffer = 32836,
 };
 
 // When the board starts to misbehave.
@@ -103,6 +110,8 @@ private slots:
         InstallBoardServiceTools();
         InstallEarlierParameterEditorTools();
         InstallChipTestTools();
+        InstallCommandLineTools();
+        InstallSnifferTools();
     }
 
     void commandUnderFault_data()
@@ -134,6 +143,9 @@ private slots:
             if (!pollsSpoilt)
                 QTest::addRow("sensor check, %s", faultName)
                     << int(SensorCheck) << fault << int(FromTheStart) << 1;
+            // The command line sends "FF" (SEND FF) into the fault and shows what comes.
+            QTest::addRow("rs232 command line, %s", faultName)
+                << int(CommandLine) << fault << int(FromTheStart) << 1;
             // Setup/Port, then Search: the port set-up and the list of detected devices.
             QTest::addRow("port set-up search, %s", faultName)
                 << int(PortSetup) << fault << int(FromTheStart) << 2;
@@ -199,10 +211,11 @@ private slots:
         int closed = 0;
         // The motor check's first line button is clicked while the board misbehaves; the
         // port set-up's Search.
-        const int click = command == MotorCheck  ? 2181
-                          : command == PortSetup ? 1945
-                          : command == ChipTest  ? 4
-                                                 : 0;
+        const int click = command == MotorCheck    ? 2181
+                          : command == PortSetup   ? 1945
+                          : command == ChipTest    ? 4
+                          : command == CommandLine ? 3
+                                                   : 0;
         // Setup/SF: the hidden dialog's Clear Card Counter.
         const int secondClick = command == ServiceDialog ? 1493 : 0;
         // Every tool window that comes up, counted once; the watch ends with this case.
@@ -239,9 +252,9 @@ private slots:
         for (const auto& text : prompt.texts())
             QVERIFY(!text.empty());
         // A tool that read nothing tells the technician so; a reset and the service requests
-        // expect no answer.
+        // expect no answer, and a raw terminal shows what comes (only a vanished line is said).
         if (command != Reset && phase == FromTheStart && command != SensorCheck && command != PortSetup &&
-            command != ServiceDialog)
+            command != ServiceDialog && (command != CommandLine || fault == Fault::HangUpOnRequest))
             QVERIFY2(!prompt.shown.empty(), "the failure went unreported");
         // The counter clear went out whole, whatever the board does with it.
         if (command == ServiceDialog) QCOMPARE(line.board.requestTexts(), std::vector<std::string>{"FD"});
@@ -258,6 +271,104 @@ private slots:
         QCOMPARE(statusLine().text(), std::string("123456"));
         QVERIFY(prompt.shown.empty());
         QVERIFY(!g_ComHandle);
+    }
+
+    // The sniffer through the menu: its set-up starts the window on the simulated board
+    // (port A) and a second board (port B); once the window runs, the board on A falls
+    // silent, sends noise, streams without end or hangs up. The window and the set-up
+    // close when asked, the threads are stopped, both ports are closed, and the main
+    // line works again.
+    void snifferUnderFault_data()
+    {
+        QTest::addColumn<Fault>("fault");
+        QTest::newRow("silent") << Fault::Silent;
+        QTest::newRow("garbage") << Fault::Garbage;
+        QTest::newRow("endless") << Fault::Endless;
+        QTest::newRow("hang-up") << Fault::HangUpOnRequest;
+    }
+
+    void snifferUnderFault()
+    {
+        QFETCH(Fault, fault);
+        SimulatedLine line;
+        SimBoard portB;
+        QVERIFY(portB.start(line.folder(), line.port() + 1));
+        for (unsigned n = 1; n <= 32; ++n)
+            if (n != line.port() && n != line.port() + 1)
+                QFile::link(QStringLiteral("/dev/null"),
+                            QStringLiteral("%1/COM%2").arg(QString::fromStdString(line.folder())).arg(n));
+        RecordingPrompt prompt;
+        CMainFrame frame;
+        frame.show();
+        g_CurrentPort = static_cast<uint8_t>(line.port());
+        g_PortPresent[line.port()] = 1;
+        g_SnifferSettings.portA = static_cast<int>(line.port());
+        g_SnifferSettings.portB = static_cast<int>(line.port() + 1);
+
+        std::atomic<bool> streaming{false};
+        std::thread stream;
+        int shownWindows = 0;
+        int closed = 0;
+        QTimer watch;
+        QList<QPointer<QWidget>> seen;
+        watch.setInterval(20);
+        QObject::connect(&watch, &QTimer::timeout, [&] {
+            QWidget* w = QApplication::activeModalWidget();
+            if (!w || seen.contains(w)) return;
+            seen.append(w);
+            ++shownWindows;
+            // The set-up is started; in the window the board on port A misbehaves.
+            closeWhenShown(w, &closed, seen.size() == 1 ? 1 : 0);
+            if (w->objectName() != QStringLiteral("id231")) return;
+            portB.send(std::string("B answers"));
+            switch (fault) {
+            case Fault::Garbage:
+                line.board.send(std::string("\x7f#q@~%Zk!j"));
+                break;
+            case Fault::Endless:
+                streaming = true;
+                stream = std::thread([&] {
+                    while (streaming) {
+                        line.board.send(std::string(64, 'X'));
+                        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+                    }
+                });
+                break;
+            case Fault::HangUpOnRequest:
+                line.board.hangUp();
+                break;
+            default:
+                break;
+            }
+        });
+        watch.start();
+        QElapsedTimer took;
+        took.start();
+        frame.refreshCommands();
+        frame.action(Sniffer)->trigger();
+        streaming = false;
+        if (stream.joinable()) stream.join();
+        QVERIFY2(took.elapsed() < 30000, "the command did not end");
+        QCOMPARE(shownWindows, 2);
+        QVERIFY2(closed == 2, "a window did not close");
+        QVERIFY(!g_ComHandle);
+        QVERIFY(!g_ComHandle2);
+        QVERIFY(!SnifferThreadsRunning());
+        const auto expected = fault == Fault::HangUpOnRequest
+                                  ? std::vector<std::string>{"Connection to COM-Port COM5 lost"}
+                                  : std::vector<std::string>{};
+        QCOMPARE(prompt.texts(), expected);
+
+        // The board is back: the main line's next command runs.
+        line.board.stop();
+        line.board.setFault(Fault::None);
+        QVERIFY(line.board.start(line.folder(), line.port()));
+        prompt.shown.clear();
+        frame.refreshCommands();
+        frame.action(SerialNumber)->trigger();
+        QCOMPARE(statusLine().text(), std::string("123456"));
+        QVERIFY(prompt.shown.empty());
+        portB.stop();
     }
 
 private:

@@ -11,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
 #include <functional>
 #include <thread>
@@ -18,6 +19,7 @@
 #include "adccheck.h"
 #include "chipstation.h"
 #include "chiptest.h"
+#include "commandline.h"
 #include "devicedetection.h"
 #include "directrequests.h"
 #include "editormodel.h"
@@ -30,6 +32,7 @@
 
 #include "boardservice.h"
 #include "serviceboard.h"
+#include "sniffercore.h"
 
 namespace {
 
@@ -372,6 +375,137 @@ void chipTest(FaultyLine& line, const ToolRow& row)
     }
 }
 
+// The RS232 command line: a raw terminal shows whatever the board sends (noise included,
+// as it came) and says nothing about silence; a tick takes at most one read, so an
+// endless stream neither blocks nor floods the list; a vanished line is said once and
+// then left alone. Once the board answers again, so does the list.
+void commandLine(FaultyLine& line, const ToolRow& row)
+{
+    const std::string logs = ::testing::TempDir();
+    CommandLine terminal(logs);
+    EXPECT_EQ(terminal.sendFixed("FF", TERMINATION_NUL), CommandLine::SendResult::Sent);
+    for (int i = 0; i < 100; ++i) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        terminal.OnTimer();
+    }
+    const auto& entries = terminal.replies().entries();
+    switch (row.fault) {
+    case Fault::Silent:
+        EXPECT_TRUE(entries.empty());
+        break;
+    case Fault::Garbage:
+        ASSERT_EQ(entries.size(), 1u);
+        EXPECT_EQ(entries[0], "\x7f#q@~%Zk!j");
+        break;
+    case Fault::Endless:
+        // One line still coming, held at its longest; later bytes go to the log only.
+        ASSERT_EQ(entries.size(), 1u);
+        EXPECT_EQ(entries[0], std::string(ReplyList::kMaxLine, 'X'));
+        EXPECT_TRUE(terminal.replies().lastUnfinished());
+        break;
+    default:
+        EXPECT_TRUE(terminal.lineLost());
+        EXPECT_TRUE(entries.empty());
+        // Sending on is quiet: the vanished line was said once.
+        EXPECT_EQ(terminal.sendFixed("FF", TERMINATION_NUL), CommandLine::SendResult::WriteFailed);
+        return;
+    }
+    EXPECT_FALSE(terminal.lineLost());
+    EXPECT_EQ(g_Busy, 0);
+
+    line.heal();
+    // What the fault left on the line is read, then the technician clears the list.
+    for (int i = 0; i < 1000 && terminal.OnTimer(); ++i) {
+    }
+    terminal.clear();
+    RecordingPrompt after;
+    EXPECT_EQ(terminal.sendFixed("FF", TERMINATION_NUL), CommandLine::SendResult::Sent);
+    for (int i = 0; i < 50 && (terminal.replies().entries().empty() || terminal.replies().lastUnfinished());
+         ++i) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        terminal.OnTimer();
+    }
+    ASSERT_FALSE(terminal.replies().entries().empty());
+    EXPECT_EQ(terminal.replies().entries().back(), "FF04.10 - 12.03.2019 Inputmodul Simulated");
+    EXPECT_TRUE(after.shown.empty());
+}
+
+// The sniffer: the faulty board is the device on port A (the sniffer sends nothing, so
+// the fault is played here: silence, noise, a stream without end, a hang-up); a second
+// board talks on port B. Whatever A does, B goes on, every byte is logged, the threads
+// stop at once when the window closes, and a vanished line ends only its own thread.
+void sniffer(FaultyLine& line, const ToolRow& row)
+{
+    SimBoard other;
+    ASSERT_TRUE(other.start(line.folder.path(), kPort + 1));
+    ASSERT_TRUE(OpenComPort(kPort + 1, &g_ComHandle2, 9600, 8, 0, 0));
+    ResetSnifferState();
+    SetSnifferLogFolder(::testing::TempDir());
+    BeginSnifferRun(false);
+    StartSnifferThreads(g_ComHandle, g_ComHandle2);
+    std::string shownA, shownB;
+    bool lostA = false;
+    auto drain = [&] {
+        const SnifferOutput out = TakeSnifferOutput();
+        for (const auto& p : out.pieces)
+            for (char c : p.chars)
+                if (c != '\n') (p.side == SnifferSide::A ? shownA : shownB).push_back(c);
+        lostA = lostA || out.lostA;
+        EXPECT_FALSE(out.lostB);
+    };
+    std::atomic<bool> streaming{row.fault == Fault::Endless};
+    size_t streamed = 0;
+    std::thread stream([&] {
+        while (streaming) {
+            line.board.send(std::string(64, 'X'));
+            streamed += 64;
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        }
+    });
+    if (row.fault == Fault::Garbage) line.board.send(std::string("\x7f#q@~%Zk!j"));
+    if (row.fault == Fault::HangUpOnRequest) line.board.hangUp();
+    for (int i = 0; i < 30; ++i) {
+        other.send(std::string("B") + std::to_string(i));
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        drain();
+    }
+    streaming = false;
+    stream.join();
+    std::string expectedB;
+    for (int i = 0; i < 30; ++i)
+        expectedB += "B" + std::to_string(i);
+    // The last bytes may still be on their way through the pseudo-terminals.
+    for (int i = 0;
+         i < 400 && (shownB != expectedB || (row.fault == Fault::Endless && shownA.size() < streamed)); ++i) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        drain();
+    }
+    const auto closing = std::chrono::steady_clock::now();
+    StopSnifferThreads();
+    EXPECT_LT(std::chrono::steady_clock::now() - closing, std::chrono::milliseconds(500));
+    EXPECT_FALSE(SnifferThreadsRunning());
+    drain();
+
+    EXPECT_EQ(shownB, expectedB);
+    switch (row.fault) {
+    case Fault::Silent:
+        EXPECT_EQ(shownA, "");
+        break;
+    case Fault::Garbage:
+        EXPECT_EQ(shownA, ".#q@~%Zk!j");
+        break;
+    case Fault::Endless:
+        EXPECT_EQ(shownA, std::string(streamed, 'X'));
+        break;
+    default:
+        EXPECT_TRUE(lostA);
+        break;
+    }
+    CloseComPort(g_ComHandle2);
+    other.stop();
+    ResetSnifferState();
+}
+
 std::vector<ToolRow> rows()
 {
     std::vector<ToolRow> t;
@@ -435,6 +569,14 @@ std::vector<ToolRow> rows()
                 {"ChipTest", f, {"Cannot read from COM", "24 - Timeout", "24 - Timeout"}, 0, chipTest});
         else
             t.push_back({"ChipTest", f, {"Cannot read from COM"}, 0, chipTest});
+    }
+    // The serial diagnostics show what comes; only a vanished line is said (the sniffer's
+    // window says it, from the flag its thread leaves).
+    for (Fault f : kFaults) {
+        std::vector<std::string> messages;
+        if (!lineSurvives(f)) messages = {"Connection to COM-Port COM6 lost"};
+        t.push_back({"CommandLine", f, messages, 0, commandLine});
+        t.push_back({"Sniffer", f, {}, 0, sniffer});
     }
     return t;
 }

@@ -7,8 +7,11 @@
 // earlier board: one register block, in nibble groups to an addressed "FB", and "F4".
 //   quorvel-sim [--port N] [--release TEXT] [--address A] [--fault NAME] [--card IDENTITY]
 //               [--extended VALUE] [--chip [--pcsc-state FILE]]
+//   quorvel-sim --port N --commandline   replies in two chunks, for the RS232 command line
+//   quorvel-sim --sniffer A B            a host and a board talking, seen on COMA and COMB
 #include "carddevice.h"
 #include "chipstation.h"
+#include "commandlineboard.h"
 #include "fakepcsc.h"
 #include "framing.h"
 #include "motorboard.h"
@@ -17,7 +20,9 @@
 #include "serialport.h"
 #include "serviceboard.h"
 #include "simboard.h"
+#include "snifferline.h"
 
+#include <chrono>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
@@ -63,6 +68,54 @@ std::string printable(const std::string& text)
     }
     return out;
 }
+
+// Prints what came since the last look as one line, unprintable bytes as <HH>.
+void showNew(const char* what, const std::vector<uint8_t>& bytes, size_t& shown)
+{
+    if (shown >= bytes.size()) return;
+    std::string line;
+    for (; shown < bytes.size(); ++shown) {
+        const uint8_t b = bytes[shown];
+        char hex[8];
+        std::snprintf(hex, sizeof hex, "<%02X>", b);
+        line += (b >= 0x20 && b < 0x7F) ? std::string(1, static_cast<char>(b)) : std::string(hex);
+    }
+    std::printf("%s %s\n", what, line.c_str());
+}
+
+// The sniffer's two ports: a host asks a board, the taps carry both directions.
+int runSnifferLine(const std::string& folder, unsigned portA, unsigned portB, const std::string& release,
+                   const std::string& fault)
+{
+    if (portA == 0 || portB == 0 || portA == portB) {
+        std::fprintf(stderr, "quorvel-sim: --sniffer needs two different port numbers\n");
+        return 2;
+    }
+    SnifferLine line;
+    if (!release.empty()) line.device().setReleaseText(release);
+    line.device().setFault(faultByName(fault));
+    if (!line.start(folder, portA, portB)) {
+        std::fprintf(stderr, "quorvel-sim: cannot create the pseudo-terminals or the links in %s\n",
+                     folder.c_str());
+        return 1;
+    }
+    std::printf("Host and board talking; host -> COM%u, board -> COM%u in %s. Ctrl+C ends it.\n", portA,
+                portB, folder.c_str());
+    std::fflush(stdout);
+    std::signal(SIGINT, onSignal);
+    std::signal(SIGTERM, onSignal);
+    line.talk({SimBoard::nulReply("FF"), SimBoard::nulReply("F9")}, 1000);
+    size_t hostShown = 0, deviceShown = 0;
+    while (!stopRequested) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(200));
+        showNew("host  ->", line.hostSent(), hostShown);
+        showNew("board <-", line.deviceSent(), deviceShown);
+        std::fflush(stdout);
+    }
+    line.stop();
+    return 0;
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -75,6 +128,8 @@ int main(int argc, char** argv)
     int extended = -1;
     bool chip = false;
     std::string pcscState;
+    bool commandLine = false;
+    unsigned snifferA = 0, snifferB = 0;
     for (int i = 1; i < argc; ++i) {
         std::string a = argv[i];
         auto next = [&]() -> std::string { return i + 1 < argc ? argv[++i] : std::string(); };
@@ -94,17 +149,30 @@ int main(int argc, char** argv)
             chip = true;
         else if (a == "--pcsc-state")
             pcscState = next();
-        else {
+        else if (a == "--commandline")
+            commandLine = true;
+        else if (a == "--sniffer") {
+            snifferA = static_cast<unsigned>(std::atoi(next().c_str()));
+            snifferB = static_cast<unsigned>(std::atoi(next().c_str()));
+        } else {
             std::printf("usage: quorvel-sim [--port N] [--release TEXT] [--address A] "
                         "[--fault silent|repeat|refuse|truncated|chunked|endless|garbage] [--card IDENTITY] "
                         "[--extended VALUE] [--chip [--pcsc-state FILE]]\n"
+                        "       quorvel-sim [--port N] --commandline [--release TEXT]\n"
+                        "       quorvel-sim --sniffer A B [--release TEXT] [--fault NAME]\n"
                         "  --card makes it a card device that answers \"69\" with IDENTITY\n"
                         "  --extended sets the value an earlier affixer reports to \"F4\"\n"
                         "  --chip makes it a chip station (--release sets its identity); --pcsc-state FILE\n"
-                        "    puts its card into the reader of the fake PC/SC library that reads FILE\n");
+                        "    puts its card into the reader of the fake PC/SC library that reads FILE\n"
+                        "  --commandline answers \"FF\" and echoes CR LF requests, each reply in two\n"
+                        "    chunks 40 ms apart\n"
+                        "  --sniffer A B lets a host ask a board \"FF\" and \"F9\" every second; what the\n"
+                        "    host sends arrives on COMA, what the board answers on COMB\n");
             return a == "--help" ? 0 : 2;
         }
     }
+    const std::string folder = PortsFolder();
+    if (snifferA != 0 || snifferB != 0) return runSnifferLine(folder, snifferA, snifferB, release, fault);
     SimBoard board;
     // Later handlers win: the parameter registers answer the page requests.
     MotorBoard motor(board);
@@ -147,9 +215,12 @@ int main(int argc, char** argv)
     if (release.find("Traversetransport") != std::string::npos)
         parameters.setHighByteFirst({0xE0, 0xE1, 0xE7, 0xE8});
     if (extended >= 0) parameters.setExtendedValue(static_cast<uint16_t>(extended));
+    std::unique_ptr<CommandLineBoard> commandLineBoard;
+    if (commandLine)
+        commandLineBoard = release.empty() ? std::make_unique<CommandLineBoard>(board)
+                                           : std::make_unique<CommandLineBoard>(board, release);
     board.setOwnAddress(address);
     board.setFault(faultByName(fault));
-    const std::string folder = PortsFolder();
     if (!board.start(folder, port)) {
         std::fprintf(stderr, "quorvel-sim: cannot create the pseudo-terminal or the link in %s\n",
                      folder.c_str());
