@@ -3,6 +3,10 @@
 #include <functional>
 #include <string>
 
+// The program's dated logs (the station traces, the command line's reply log, the
+// sniffer's day log): files named "%04d%02d%02d" plus a suffix, lines stamped with the
+// local time of day "%02d:%02d:%02d,%03d".
+
 // The local calendar time, as the logs stamp it.
 struct LocalTime {
     int year = 1970;
