@@ -5,9 +5,10 @@ packages=(
   g++ cmake ninja-build make pkg-config git
   qt6-base-dev libgl-dev
   libgtest-dev libgmock-dev
-  libzint-dev libcups2-dev libpcsclite1
+  libzint-dev libcups2-dev libpcsclite1 libpcsclite-dev cups
+  pcscd vsmartcard-vpcd vsmartcard-vpicc
   fonts-liberation2 fonts-dejavu fonts-ocr-b fontconfig
-  poppler-utils zbar-tools dmtx-utils
+  poppler-utils zbar-tools dmtx-utils unrtf
   clang libclang-rt-14-dev
   locales
 )

@@ -1,6 +1,7 @@
 // The parameter block decoders: plain records, the shared line's nibble groups, the
-// counter reply and leading decimal numbers. Every buffer is
-// exactly as large as the caller's contract says, so a byte touched beyond it is caught.
+// counter reply and leading decimal numbers; the earlier controllers' release dates and
+// register forms. Every buffer is exactly as large as the caller's contract says, so a
+// byte touched beyond it is caught.
 #include "fuzzrun.h"
 #include "fuzztarget.h"
 #include "parametercodecs.h"
@@ -84,6 +85,41 @@ void leadingDecimal(const std::vector<uint8_t>& text)
     if (value) FUZZ_CHECK(*value >= 0 && *value <= 0xFFFFFFFFll);
 }
 
+void releaseDate(const std::vector<uint8_t>& bytes)
+{
+    const std::string text(bytes.begin(), bytes.end());
+    for (DateForm form : {DateForm::Fixed, DateForm::ShiftAfterLongMinor}) {
+        const auto date = ParseReleaseDate(text, form);
+        if (!date) continue;
+        FUZZ_CHECK(date->day >= 1 && date->day <= 31 && date->month >= 1 && date->month <= 12);
+        FUZZ_CHECK(date->year <= 9999);
+        // The date stands at its place, day first.
+        const size_t at = form == DateForm::ShiftAfterLongMinor && text[5] != ' ' ? 9 : 8;
+        FUZZ_CHECK(text.size() >= at + 10 && text[at + 2] == '.' && text[at + 5] == '.');
+        FUZZ_CHECK(static_cast<unsigned>(text[at] - '0') * 10 + static_cast<unsigned>(text[at + 1] - '0') ==
+                   date->day);
+        FUZZ_CHECK(!DateAfter(*date, *date));
+    }
+}
+
+void speedPair(uint8_t a, uint8_t b, uint8_t c)
+{
+    const StepperSpeeds speeds{a & 0x1Fu, b & 0x1Fu, c & 0x1Fu};
+    const SpeedPairBytes bytes = StepperSpeedPair(speeds);
+    FUZZ_CHECK(bytes.first & 0x80);
+    const StepperSpeeds back = StepperSpeedsFromRecord(bytes.first, bytes.second);
+    FUZZ_CHECK(back.speed1 == speeds.speed1 && back.speed2 == speeds.speed2 && back.speed3 == speeds.speed3);
+    for (LineFeedRule rule : {LineFeedRule::ByThirdSpeed, LineFeedRule::Always8A}) {
+        const uint8_t sent = ReplaceLineFeed(bytes.second, rule, (a & 0x80) != 0);
+        FUZZ_CHECK(sent != 0x0A);
+        // Only a line feed is replaced, and the replacement keeps speed 1.
+        FUZZ_CHECK(sent == bytes.second || (sent & 0x1F) == (bytes.second & 0x1F));
+    }
+    const auto two = ShortSetCommand("E7", a, 2);
+    FUZZ_CHECK(two.has_value() == (a <= 99));
+    if (two) FUZZ_CHECK(two->size() == 5 && TwoDigitsFromRecord((*two)[2], (*two)[3]) == a);
+}
+
 } // namespace
 
 QUORVEL_FUZZ_TARGET(paramcodecs)
@@ -97,5 +133,7 @@ QUORVEL_FUZZ_TARGET(paramcodecs)
     nibbleGroups(bytes);
     counterReply(bytes);
     leadingDecimal(bytes);
+    releaseDate(bytes);
+    speedPair(high, bytes.empty() ? 0 : bytes[0], bytes.size() < 2 ? 0 : bytes[1]);
     FUZZ_CHECK(RegisterName(high).size() == 2);
 }

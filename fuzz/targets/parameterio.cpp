@@ -1,6 +1,7 @@
 // The parameter editors' exchanges over arbitrary replies: blocks on a plain and a shared
-// line (nibble groups), the serial number, the global counter (with refusals), the
-// release text and the analogue reading. Nothing is stored beyond its buffer, only a
+// line (nibble groups) in both generations' requests and addressings, the serial number,
+// the global counter in its forms (with refusals), the release text, the analogue
+// reading and the extended value. Nothing is stored beyond its buffer, only a
 // closed block counts, and no exchange waits past the time-out after the last byte.
 #include "parameterio.h"
 #include "fakeport.h"
@@ -28,7 +29,7 @@ QUORVEL_FUZZ_TARGET(parameterio)
     }
     const int64_t start = run.clock.clock.nowMs();
 
-    switch ((op & 0x0F) % 7) {
+    switch ((op & 0x0F) % 10) {
     case 0: {
         std::unique_ptr<uint8_t[]> buffer(new uint8_t[capacity]);
         uint32_t plain = 99;
@@ -42,7 +43,7 @@ QUORVEL_FUZZ_TARGET(parameterio)
     }
     case 1:
     case 2:
-        if (ReadParameterPage((op & 0x0F) % 7 == 1 ? Page::Integer : Page::FlagSpeed) == ReadOutcome::Ok) {
+        if (ReadParameterPage((op & 0x0F) % 10 == 1 ? Page::Integer : Page::FlagSpeed) == ReadOutcome::Ok) {
             FUZZ_CHECK(g_ReplyLength >= 3 && g_ReplyLength % 3 == 0 && g_ReplyLength < kReplyBufferSize);
             FUZZ_CHECK(g_ReplyBuffer[g_ReplyLength - 1] == 0);
         }
@@ -72,6 +73,30 @@ QUORVEL_FUZZ_TARGET(parameterio)
             FUZZ_CHECK(g_ReplyLength > 4 && g_ReplyBuffer[g_ReplyLength - 1] == '\n');
         else
             FUZZ_CHECK(value == 7);
+        break;
+    }
+    case 7: {
+        uint16_t value = 7;
+        if (ReadExtendedValue("F4", &value, Addressing::AcOrAd) == ReadOutcome::Ok)
+            FUZZ_CHECK(g_ReplyLength >= 7 && g_ReplyBuffer[0] == 'F' && g_ReplyBuffer[1] == '4');
+        else
+            FUZZ_CHECK(value == 7);
+        break;
+    }
+    case 8: {
+        uint32_t counter = 7;
+        const CounterForm form =
+            op & 0x20 ? CounterForm::PlainOnSharedLine : CounterForm::NibblesOrPlainOnSharedLine;
+        if (ReadGlobalCounter(&counter, Addressing::AcOrAd, form) != ReadOutcome::Ok)
+            FUZZ_CHECK(counter == 7);
+        break;
+    }
+    case 9: {
+        const Addressing addressing = static_cast<Addressing>((op >> 5) & 3);
+        if (ReadParameterBlock({Page::Integer, "FC", "FB"}, addressing) == ReadOutcome::Ok) {
+            FUZZ_CHECK(g_ReplyLength >= 3 && g_ReplyLength % 3 == 0 && g_ReplyLength < kReplyBufferSize);
+            FUZZ_CHECK(g_ReplyBuffer[g_ReplyLength - 1] == 0);
+        }
         break;
     }
     }

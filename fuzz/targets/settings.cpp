@@ -1,5 +1,6 @@
 // The settings file reader over arbitrary bytes: whatever the file holds, every setting
-// lands in its range, and what the writer then saves reads back to the same file.
+// lands in its range (flags 0 or 1, texts within their fields), and what the writer then
+// saves reads back to the same file.
 #include "settings.h"
 #include "fuzzrun.h"
 #include "fuzztarget.h"
@@ -56,6 +57,11 @@ QUORVEL_FUZZ_TARGET(settings)
     FUZZ_CHECK(commandLinePort ? g_CurrentPort == 3 : g_CurrentPort <= 99);
     FUZZ_CHECK(g_PortPresent[g_CurrentPort] == 0 || commandLinePort);
     FUZZ_CHECK(g_BusAddress <= 9);
+    FUZZ_CHECK((g_BusMode == 0 || g_BusMode == 1) && (g_BusPrefixAC == 0 || g_BusPrefixAC == 1));
+    for (const auto& command : g_RS232Commands)
+        FUZZ_CHECK(command.size() <= 255);
+    for (const auto* path : {&g_FlashC165.firmwareFile, &g_FlashXC800.firmwareFile, &g_LastSaveDir})
+        FUZZ_CHECK(path->size() <= 259);
     FUZZ_CHECK(std::isfinite(g_ReplyTimeout) && std::isfinite(g_PrintDelay));
     for (int port : {g_SnifferSettings.portA, g_SnifferSettings.portB, g_FlashC165.port, g_FlashXC800.port})
         FUZZ_CHECK(port >= 0 && port <= 99);

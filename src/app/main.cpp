@@ -1,13 +1,19 @@
+#include "chiptools.h"
+#include "commandlinetools.h"
+#include "earliertools.h"
 #include "flashc165tools.h"
 #include "mainframe.h"
 #include "motortools.h"
 #include "pagepainter.h"
 #include "parametertools.h"
+#include "printersink.h"
 #include "printobjects.h"
 #include "qtseams.h"
 #include "sensortools.h"
 #include "seriallink.h"
+#include "servicetools.h"
 #include "sharedobjects.h"
+#include "sniffertools.h"
 #include "splashwnd.h"
 #include "startup.h"
 
@@ -23,6 +29,7 @@ int main(int argc, char** argv)
     QApplication app(argc, argv);
     InstallQtSeams();
     InstallPrintFontSubstitutions();
+    InstallQtPrinting();
 
     g_ProgramName = programName;
     g_VariantActive = IsPartnerVariantName(programName) ? 1 : 0;
@@ -39,9 +46,14 @@ int main(int argc, char** argv)
     // The tools install their launchers before the main window builds its menu (a
     // command whose launcher is missing stays disabled).
     InstallParameterEditorTools();
+    InstallEarlierParameterEditorTools();
     InstallMotorCheckTools();
     InstallSensorCheckTools();
     InstallFlashC165Tools();
+    InstallBoardServiceTools();
+    InstallChipTestTools();
+    InstallCommandLineTools();
+    InstallSnifferTools();
 
     int result = 0;
     {

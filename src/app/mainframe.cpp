@@ -43,15 +43,6 @@ constexpr int ID_APP_ABOUT = 57664;
 
 const char* const kWaitText = "Wait until function is finished";
 
-// The settle time before identifying a board that may still be talking.
-void SettleAndPurge()
-{
-    DelayMs(200);
-    PurgeComPort(g_ComHandle);
-    DelayMs(200);
-    PurgeComPort(g_ComHandle);
-}
-
 // Identifies the board on the open main line; false after the failure's message.
 bool IdentifyBoard(std::string* releaseText, bool purgeFirst)
 {
@@ -180,11 +171,16 @@ void CMainFrame::buildMenus()
     addCommand(test, 32814, "&Global Counter", nullptr, direct(DirectRequest::GlobalCounter));
     addCommand(test, 32810, "Rese&t", "Execute a Reset (35)", direct(DirectRequest::Reset));
     addCommand(test, 32780, "print sheet", nullptr, [this] { PrintTestCard(this); });
-    addCommand(test, 32817, "RS&232 Command Line", "Open RS232 command line", {});
-    addCommand(test, 32836, "RS232 Sni&ffer", "open RS232 sniffer tool", {});
+    addCommand(test, 32817, "RS&232 Command Line", "Open RS232 command line",
+               guarded(false, [&hooks] { hooks.rs232CommandLine(); }),
+               [&hooks] { return bool(hooks.rs232CommandLine); });
+    addCommand(
+        test, 32836, "RS232 Sni&ffer", "open RS232 sniffer tool", [&hooks] { hooks.rs232Sniffer(); },
+        [&hooks] { return bool(hooks.rs232Sniffer); });
     test->addSeparator();
     addCommand(test, 32775, "&Feeder", nullptr, {});
-    addCommand(test, 32777, "&Chip", "Test chip / mag / barcode modul", {});
+    addCommand(test, 32777, "&Chip", "Test chip / mag / barcode modul",
+               guarded(false, [&hooks] { hooks.chipTest(); }), [&hooks] { return bool(hooks.chipTest); });
     addCommand(test, 32832, "Omb&rel/Ombrax", "single commands for Ombrel / Ombrax", {});
     addCommand(test, 32812, "FM204", "Test direct connected FM204 scanner", {});
     test->addSeparator();
@@ -204,7 +200,9 @@ void CMainFrame::buildMenus()
         setup, 32841, "Flashtool C165", "flash new firmware on the card-labeling machine boards or higher",
         [&hooks] { hooks.flashC165(); }, [&hooks] { return bool(hooks.flashC165); });
     addCommand(setup, 32842, "Flashtool XC800", "flash new firmware on the controller boards or higher", {});
-    addCommand(setup, 32789, "&SF", nullptr, {});
+    addCommand(
+        setup, 32789, "&SF", nullptr, [&hooks] { hooks.serviceDialog(); },
+        [&hooks] { return bool(hooks.serviceDialog); });
 
     QMenu* help = menuBar()->addMenu(QStringLiteral("&Help"));
     QAction* about =
@@ -284,7 +282,7 @@ void CMainFrame::onMotorCheck()
 void CMainFrame::onAdcCheck()
 {
     runGuarded(true, [] {
-        SettleAndPurge();
+        SettleAndPurge(g_ComHandle);
         std::string releaseText;
         if (!IdentifyBoard(&releaseText, false)) return;
         toolHooks().adcCheck(IsV3Release(releaseText));
@@ -293,12 +291,9 @@ void CMainFrame::onAdcCheck()
 
 void CMainFrame::onFirmwareParameter()
 {
-    // The editor launcher identifies the board itself (asking again while the board
-    // answers "AF") and runs the editor that fits it.
-    runGuarded(true, [] {
-        SettleAndPurge();
-        toolHooks().parameterEditor();
-    });
+    // The editor launcher settles the line and identifies the board itself (asking again
+    // while the board answers "AF"), then runs the editor that fits it.
+    runGuarded(true, [] { toolHooks().parameterEditor(); });
 }
 
 void CMainFrame::onPortSetup()

@@ -1,26 +1,6 @@
 #include "portguard.h"
 
-#include "framing.h"
-#include "seriallink.h"
-#include "startup.h"
-#include "uiseams.h"
-
 #include <cstdio>
-
-bool OpenSelectedPort()
-{
-    const unsigned port = g_CurrentPort;
-    if (port < kFirstUserPort || port > kLastUserPort || g_PortPresent[port] != 1) {
-        ShowMessage("No COM-Port selected", MsgIcon::Exclamation);
-        return false;
-    }
-    if (!OpenComPort(port, &g_ComHandle, g_LineSettings.baud, g_LineSettings.dataBits, g_LineSettings.parity,
-                     g_LineSettings.stopBits)) {
-        ShowMessage("Cannot open COM", MsgIcon::Exclamation);
-        return false;
-    }
-    return true;
-}
 
 std::string FrameTitle(const std::string& programName, unsigned port)
 {

@@ -26,10 +26,6 @@ struct WindowEdges {
 // partner variant), both scaled by pixels per inch / 96.
 WindowEdges MainWindowEdges(int dpiX, int dpiY, bool partnerVariant);
 
-// Lowest and highest COM port the program takes from the command line and the settings.
-constexpr unsigned kFirstUserPort = 1;
-constexpr unsigned kLastUserPort = 99;
-
 // The port of a command-line argument that contains "COM" (upper case): the digits right
 // after the first "COM". nullopt when the argument names no port, or a port outside
 // 1 to 99.

@@ -6,10 +6,6 @@
 #include <cctype>
 #include <memory>
 
-const char* const kTestDataMatrixRows[10] = {"D1D1991199", "D229045A4C", "51A0CA3309", "5A922C30BC",
-                                             "F0C12BC7A9", "541AAD035C", "51AE4D33A9", "5ABD42AE6C",
-                                             "D39DFA70C8", "DCEDCEDDDD"};
-
 namespace {
 
 struct SymbolDeleter {
@@ -28,14 +24,11 @@ int hexValue(char c)
 
 bool DrawCode39Bars(QPainter& painter, QPointF topLeft, const std::string& text, double module, double height)
 {
-    // A barcode font draws its '*' glyph as the start and stop pattern; the encoder adds
-    // both itself, so they are taken off the data and, where the text has none, off the
-    // drawing.
+    // The '*' start and stop characters frame every Code 39 symbol, whether the text
+    // carries them or not: the encoder adds both, so they are taken off the data.
     std::string data = text;
-    const bool withStart = !data.empty() && data.front() == '*';
-    if (withStart) data.erase(0, 1);
-    const bool withStop = !data.empty() && data.back() == '*';
-    if (withStop) data.pop_back();
+    if (!data.empty() && data.front() == '*') data.erase(0, 1);
+    if (!data.empty() && data.back() == '*') data.pop_back();
     if (data.empty() || data.find('*') != std::string::npos) return false;
     for (char& c : data)
         c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
@@ -50,21 +43,13 @@ bool DrawCode39Bars(QPainter& painter, QPointF topLeft, const std::string& text,
     const int rc = ZBarcode_Encode_and_Buffer_Vector(
         symbol.get(), reinterpret_cast<const unsigned char*>(data.data()), static_cast<int>(data.size()), 0);
     if (rc >= ZINT_ERROR || !symbol->vector || symbol->width <= 0) return false;
-
-    // Each character is the same number of modules wide, one narrow gap between two.
-    const int characters = static_cast<int>(data.size()) + 2;
-    const int cell = (symbol->width - (characters - 1)) / characters;
-    const double firstModule = withStart ? 0 : cell + 1;
-    const double endModule = withStop ? symbol->width : symbol->width - cell - 1;
     const double unitsPerModule = symbol->vector->width / symbol->width;
 
     QPainterPath bars;
     for (const zint_vector_rect* r = symbol->vector->rectangles; r; r = r->next) {
         const double start = r->x / unitsPerModule;
         const double width = r->width / unitsPerModule;
-        if (start < firstModule - 0.01 || start + width > endModule + 0.01) continue;
-        bars.addRect(
-            QRectF(topLeft.x() + (start - firstModule) * module, topLeft.y(), width * module, height));
+        bars.addRect(QRectF(topLeft.x() + start * module, topLeft.y(), width * module, height));
     }
     painter.save();
     painter.setPen(Qt::NoPen);

@@ -1,16 +1,14 @@
 #pragma once
+#include "datamatrix.h"
+
 #include <QPainter>
 #include <QPointF>
 #include <string>
 
-// The ten rows of the fixed Data Matrix test symbol printed on test cards, top to bottom,
-// in the character form of the "MRV Datamatrix" font.
-extern const char* const kTestDataMatrixRows[10];
-
-// Code 39 as a barcode font draws it: the bars of each character of text, its '*'
-// start and stop characters included when the text carries them. module is the narrow
-// bar's width, height the bars' height, both in device units, topLeft the corner of the
-// first bar. False (nothing drawn) when the text holds characters Code 39 cannot show.
+// Code 39 bars for a text, framed by the '*' start and stop characters whether the text
+// carries them ("*00001*" and "00001" draw the same symbol). module is the narrow bar's
+// width, height the bars' height, both in device units, topLeft the corner of the first
+// bar. False (nothing drawn) when the text holds characters Code 39 cannot show.
 bool DrawCode39Bars(QPainter& painter, QPointF topLeft, const std::string& text, double module,
                     double height);
 

@@ -43,3 +43,19 @@ std::string TodayCardDate()
     localtime_r(&now, &local);
     return FormatCardDate(local.tm_wday, local.tm_mday, local.tm_mon + 1, local.tm_year + 1900);
 }
+
+std::string FormatSheetDateTime(int weekday, int day, int month, int year, int hour, int minute, int second)
+{
+    char time[48];
+    std::snprintf(time, sizeof time, " - %02i:%02i:%02i", hour, minute, second);
+    return FormatCardDate(weekday, day, month, year) + time;
+}
+
+std::string NowSheetDateTime()
+{
+    const std::time_t now = std::time(nullptr);
+    std::tm local{};
+    localtime_r(&now, &local);
+    return FormatSheetDateTime(local.tm_wday, local.tm_mday, local.tm_mon + 1, local.tm_year + 1900,
+                               local.tm_hour, local.tm_min, local.tm_sec);
+}

@@ -15,3 +15,9 @@ std::string FormatCardDate(int weekday, int day, int month, int year);
 
 // The same for today's local date.
 std::string TodayCardDate();
+
+// The date line of test sheets, with the time: "%s, %i%s %s %i - %02i:%02i:%02i".
+std::string FormatSheetDateTime(int weekday, int day, int month, int year, int hour, int minute, int second);
+
+// The same for the local time now.
+std::string NowSheetDateTime();

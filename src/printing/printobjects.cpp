@@ -1,5 +1,7 @@
 #include "printobjects.h"
 
+#include "printersink.h"
+
 std::optional<QFont> g_PrintFonts[4];
 std::unique_ptr<QPrinter> g_PrinterDC[2];
 
@@ -9,4 +11,5 @@ void ReleasePrintObjects()
         f.reset();
     for (auto& p : g_PrinterDC)
         p.reset();
+    g_SheetPrinter = ChosenPrinter();
 }

@@ -14,6 +14,9 @@ struct LineSettings {
 };
 
 constexpr int kMaxPort = 100;
+// Lowest and highest COM port the program takes from the command line and the settings.
+constexpr unsigned kFirstUserPort = 1;
+constexpr unsigned kLastUserPort = 99;
 constexpr size_t kReplyBufferSize = 532;
 
 extern ComHandle g_ComHandle;  // main serial line, opened by the main frame's port guard

@@ -5,17 +5,13 @@
 
 #include <algorithm>
 #include <cstring>
+#include <limits>
 
 namespace {
 
 // Longest sleep between two passes of a wait: short enough to keep the window lively,
 // long enough to leave the processor alone.
 constexpr int kWaitSliceMs = 5;
-
-int64_t replyTimeoutMs()
-{
-    return static_cast<int64_t>(g_ReplyTimeout * 1000.0);
-}
 
 bool openPort(unsigned port, ComHandle* handle, uint32_t baud, uint8_t dataBits, uint8_t parity,
               uint8_t stopBits)
@@ -27,7 +23,10 @@ bool openPort(unsigned port, ComHandle* handle, uint32_t baud, uint8_t dataBits,
         if (result == OpenResult::GetStateFailed) ShowMessage("Error by GetCommState", MsgIcon::Error);
         return false;
     }
-    if (!opened->configure(baud, dataBits, parity, stopBits)) {
+    // Whatever arrived while the port was not ours (a poll record of the last session,
+    // noise after a reply) answers nothing we are about to ask: dropped once the line is
+    // set up, so no tool reads it as the start of its reply.
+    if (!opened->configure(baud, dataBits, parity, stopBits) || !opened->discardInput()) {
         ShowMessage("Error by SetCommState", MsgIcon::Error);
         return false; // the line closes with the last reference
     }
@@ -74,6 +73,14 @@ bool CloseComPort(ComHandle& handle)
 bool PurgeComPort(const ComHandle& handle)
 {
     return handle && handle->purge();
+}
+
+void SettleAndPurge(const ComHandle& handle)
+{
+    DelayMs(200);
+    PurgeComPort(handle);
+    DelayMs(200);
+    PurgeComPort(handle);
 }
 
 bool GetCtsState(const ComHandle& handle)
@@ -127,7 +134,7 @@ bool WriteCommand(const ComHandle& handle, const void* bytes, const uint32_t* le
                 return true;
             }
         }
-        if (appClock().nowMs() - start > replyTimeoutMs()) return false;
+        if (appClock().nowMs() - start > ReplyTimeoutMs()) return false;
         handle->waitWritable(kWaitSliceMs);
     }
 }
@@ -146,7 +153,7 @@ bool WritePlain(const ComHandle& handle, const void* bytes, uint32_t length)
         g_BytesTransferred = written;
         if (written == length) break;
         if (n == 0) {
-            if (appClock().nowMs() - start > replyTimeoutMs()) return false;
+            if (appClock().nowMs() - start > ReplyTimeoutMs()) return false;
             handle->waitWritable(kWaitSliceMs);
         }
     }
@@ -214,9 +221,19 @@ bool ReadReply(const ComHandle& handle, uint8_t mode, uint8_t* buffer, size_t ca
         }
         if (mode == READ_COUNT && expected > 0 && received >= limit) return fail();
         const int64_t idle = appClock().nowMs() - lastByte;
-        if (idle > replyTimeoutMs()) return fail();
-        handle->waitReadable(static_cast<int>(std::min<int64_t>(kWaitSliceMs, replyTimeoutMs() - idle + 1)));
+        if (idle > ReplyTimeoutMs()) return fail();
+        handle->waitReadable(static_cast<int>(std::min<int64_t>(kWaitSliceMs, ReplyTimeoutMs() - idle + 1)));
     }
+}
+
+int64_t ReplyTimeoutMs()
+{
+    // The settings file may hold any time-out; one beyond what the clock sums take is as
+    // good as endless and must not overflow them.
+    constexpr int64_t kLongest = std::numeric_limits<int64_t>::max() / 4;
+    const double ms = g_ReplyTimeout * 1000.0;
+    if (!(ms > 0)) return 0;
+    return ms >= static_cast<double>(kLongest) ? kLongest : static_cast<int64_t>(ms);
 }
 
 int64_t GetClockMs(int64_t* out)
@@ -236,4 +253,24 @@ void DelayMs(int64_t ms)
     const int64_t end = appClock().nowMs() + ms;
     for (int64_t now = appClock().nowMs(); now < end; now = appClock().nowMs())
         appClock().sleepMs(static_cast<int>(std::min<int64_t>(end - now, 50)));
+}
+
+bool SelectedPortPresent()
+{
+    const unsigned port = g_CurrentPort;
+    return port >= kFirstUserPort && port <= kLastUserPort && g_PortPresent[port] == 1;
+}
+
+bool OpenSelectedPort()
+{
+    if (!SelectedPortPresent()) {
+        ShowMessage("No COM-Port selected", MsgIcon::Exclamation);
+        return false;
+    }
+    if (!OpenComPort(g_CurrentPort, &g_ComHandle, g_LineSettings.baud, g_LineSettings.dataBits,
+                     g_LineSettings.parity, g_LineSettings.stopBits)) {
+        ShowMessage("Cannot open COM", MsgIcon::Exclamation);
+        return false;
+    }
+    return true;
 }

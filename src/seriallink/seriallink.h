@@ -24,6 +24,14 @@ bool ProbeComPort(unsigned port);
 // Opens COM port n into *handle with the given line settings. Fails silently when the
 // port is missing or busy; "Error by GetCommState" / "Error by SetCommState" when the
 // line cannot be read or set. *handle is untouched on failure.
+// The port guard of the main frame's commands and of the tools that open the selected port
+// themselves: the selected port must be one of 1 to 99 and present ("No COM-Port
+// selected"), and it must open with the main line's settings into g_ComHandle ("Cannot
+// open COM"). A failed open leaves g_ComHandle as it was.
+bool OpenSelectedPort();
+// The first half of the guard without its message: a port is selected and present.
+bool SelectedPortPresent();
+
 bool OpenComPort(unsigned port, ComHandle* handle, uint32_t baud, uint8_t dataBits, uint8_t parity,
                  uint8_t stopBits);
 // The same for the flash tools, whose replies may take long.
@@ -33,6 +41,9 @@ bool OpenComPortLong(unsigned port, ComHandle* handle, uint32_t baud, uint8_t da
 bool CloseComPort(ComHandle& handle);
 // Discards both queues.
 bool PurgeComPort(const ComHandle& handle);
+// The settle before a board that may still be talking is identified: 200 ms, purge,
+// 200 ms, purge. The waits take no window messages.
+void SettleAndPurge(const ComHandle& handle);
 // CTS input; true on lines without modem lines (pseudo-terminals).
 bool GetCtsState(const ComHandle& handle);
 bool SetBreakState(const ComHandle& handle, bool on);
@@ -61,6 +72,8 @@ bool ReadReply(const ComHandle& handle, uint8_t mode, uint8_t (&buffer)[N], uint
     return ReadReply(handle, mode, buffer, N, count);
 }
 
+// g_ReplyTimeout in milliseconds, safe for clock sums whatever the setting holds.
+int64_t ReplyTimeoutMs();
 // Milliseconds since the process started, on a monotonic clock.
 int64_t GetClockMs(int64_t* out = nullptr);
 // Whether ms milliseconds have passed since start.

@@ -96,6 +96,13 @@ public:
         return fail();
     }
 
+    bool discardInput() override
+    {
+        if (m_dead) return false;
+        if (tcflush(m_fd, TCIFLUSH) == 0) return true;
+        return fail();
+    }
+
     bool cts(bool& present) override
     {
         if (m_dead) return false;

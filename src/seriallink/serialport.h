@@ -29,6 +29,8 @@ public:
     virtual long write(const uint8_t* data, size_t length) = 0;
     // Discards both queues.
     virtual bool purge() = 0;
+    // Discards what has arrived and not been read.
+    virtual bool discardInput() = 0;
     // CTS input; false when the modem status cannot be read.
     virtual bool cts(bool& present) = 0;
     virtual bool setBreak(bool on) = 0;
@@ -63,6 +65,7 @@ std::string PortDevicePath(unsigned port);
 
 enum class OpenResult { Ok, Missing, Busy, NotSerial, GetStateFailed };
 
-// Opens a device path as a serial line: exclusive, raw, DTR and RTS raised.
-// Does not set the line's speed and format (configure does).
+// Opens a device path as a serial line: exclusive, DTR and RTS raised. Does not set the
+// line's speed and format (configure does) and keeps what arrived before. Tools open
+// their ports through OpenComPort/OpenComPortLong (seriallink.h), which do both.
 std::shared_ptr<SerialPort> OpenPosixSerialPort(const std::string& path, OpenResult* result);

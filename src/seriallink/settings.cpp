@@ -13,6 +13,7 @@
 #include <fstream>
 #include <iterator>
 #include <limits>
+#include <optional>
 #include <string_view>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -27,14 +28,25 @@ FlashXC800Settings g_FlashXC800;
 namespace {
 
 // How a value is written and how wide it is stored (the file's own types).
-enum class Type { Byte, Word, Int, Double, Text };
+enum class Type {
+    Byte,
+    Word,
+    Int,
+    Double,
+    Command, // a stored command, kCommandChars characters
+    Path,    // a file or folder name, kPathChars characters
+};
 // Extra checks on reading.
 enum class Rule {
     None,
     MainPort, // the main port: selected and probed, unless the command line chose one
     Port,     // a COM port number: 1 to 99, else none
     Address,  // a module address: one digit
+    Flag,     // on or off: any number but 0 is on
 };
+
+constexpr size_t kCommandChars = 255;
+constexpr size_t kPathChars = 259;
 
 using Target = std::variant<uint8_t*, int*, uint32_t*, double*, std::string*>;
 
@@ -42,6 +54,7 @@ struct Setting {
     const char* key; // without the "="
     Type type;
     Target target;
+    double byDefault = 0; // what a run begins with (texts begin empty)
     Rule rule = Rule::None;
 };
 
@@ -49,48 +62,53 @@ struct Setting {
 const std::vector<Setting>& settingsTable()
 {
     static const std::vector<Setting> table{
-        {"COM", Type::Byte, &g_CurrentPort, Rule::MainPort},
-        {"PortTimeout", Type::Double, &g_ReplyTimeout},
-        {"PortBaud", Type::Int, &g_LineSettings.baud},
-        {"PortData", Type::Int, &g_LineSettings.dataBits},
+        {"COM", Type::Byte, &g_CurrentPort, 0, Rule::MainPort},
+        {"PortTimeout", Type::Double, &g_ReplyTimeout, 15.0},
+        {"PortBaud", Type::Int, &g_LineSettings.baud, 9600},
+        {"PortData", Type::Int, &g_LineSettings.dataBits, 8},
         {"PortParity", Type::Int, &g_LineSettings.parity},
         {"PortStop", Type::Int, &g_LineSettings.stopBits},
-        {"PrintDelay", Type::Double, &g_PrintDelay},
-        {"EnableModulAddress", Type::Byte, &g_BusMode},
-        {"ModulAddress", Type::Word, &g_BusAddress, Rule::Address},
-        {"EnableVesko", Type::Byte, &g_BusPrefixAC},
-        {"RS232Command1", Type::Text, &g_RS232Commands[0]},
-        {"RS232Command2", Type::Text, &g_RS232Commands[1]},
-        {"RS232Command3", Type::Text, &g_RS232Commands[2]},
-        {"RS232Command4", Type::Text, &g_RS232Commands[3]},
-        {"RS232Command5", Type::Text, &g_RS232Commands[4]},
-        {"RS232Command6", Type::Text, &g_RS232Commands[5]},
-        {"RS232Command7", Type::Text, &g_RS232Commands[6]},
-        {"RS232Command8", Type::Text, &g_RS232Commands[7]},
-        {"RS232Command9", Type::Text, &g_RS232Commands[8]},
-        {"RS232Command10", Type::Text, &g_RS232Commands[9]},
-        {"RS232Command11", Type::Text, &g_RS232Commands[10]},
-        {"RS232Command12", Type::Text, &g_RS232Commands[11]},
-        {"RS232Command13", Type::Text, &g_RS232Commands[12]},
-        {"RS232Command14", Type::Text, &g_RS232Commands[13]},
-        {"RS232Command15", Type::Text, &g_RS232Commands[14]},
-        {"RS232Command16", Type::Text, &g_RS232Commands[15]},
-        {"RS232Command17", Type::Text, &g_RS232Commands[16]},
-        {"SnifferPort1", Type::Int, &g_SnifferSettings.portA, Rule::Port},
-        {"SnifferPort2", Type::Int, &g_SnifferSettings.portB, Rule::Port},
-        {"SnifferBaud", Type::Int, &g_SnifferSettings.line.baud},
-        {"SnifferData", Type::Int, &g_SnifferSettings.line.dataBits},
+        {"PrintDelay", Type::Double, &g_PrintDelay, 1.0},
+        {"EnableModulAddress", Type::Byte, &g_BusMode, 0, Rule::Flag},
+        {"ModulAddress", Type::Word, &g_BusAddress, 0, Rule::Address},
+        {"EnableVesko", Type::Byte, &g_BusPrefixAC, 0, Rule::Flag},
+        {"RS232Command1", Type::Command, &g_RS232Commands[0]},
+        {"RS232Command2", Type::Command, &g_RS232Commands[1]},
+        {"RS232Command3", Type::Command, &g_RS232Commands[2]},
+        {"RS232Command4", Type::Command, &g_RS232Commands[3]},
+        {"RS232Command5", Type::Command, &g_RS232Commands[4]},
+        {"RS232Command6", Type::Command, &g_RS232Commands[5]},
+        {"RS232Command7", Type::Command, &g_RS232Commands[6]},
+        {"RS232Command8", Type::Command, &g_RS232Commands[7]},
+        {"RS232Command9", Type::Command, &g_RS232Commands[8]},
+        {"RS232Command10", Type::Command, &g_RS232Commands[9]},
+        {"RS232Command11", Type::Command, &g_RS232Commands[10]},
+        {"RS232Command12", Type::Command, &g_RS232Commands[11]},
+        {"RS232Command13", Type::Command, &g_RS232Commands[12]},
+        {"RS232Command14", Type::Command, &g_RS232Commands[13]},
+        {"RS232Command15", Type::Command, &g_RS232Commands[14]},
+        {"RS232Command16", Type::Command, &g_RS232Commands[15]},
+        {"RS232Command17", Type::Command, &g_RS232Commands[16]},
+        {"SnifferPort1", Type::Int, &g_SnifferSettings.portA, 0, Rule::Port},
+        {"SnifferPort2", Type::Int, &g_SnifferSettings.portB, 0, Rule::Port},
+        {"SnifferBaud", Type::Int, &g_SnifferSettings.line.baud, 9600},
+        {"SnifferData", Type::Int, &g_SnifferSettings.line.dataBits, 8},
         {"SnifferParity", Type::Int, &g_SnifferSettings.line.parity},
         {"SnifferStop", Type::Int, &g_SnifferSettings.line.stopBits},
-        {"FirmwareFile", Type::Text, &g_FlashC165.firmwareFile},
-        {"FlashPort", Type::Int, &g_FlashC165.port, Rule::Port},
-        {"FirmwareFile2", Type::Text, &g_FlashXC800.firmwareFile},
-        {"FlashPort2", Type::Int, &g_FlashXC800.port, Rule::Port},
+        {"FirmwareFile", Type::Path, &g_FlashC165.firmwareFile},
+        {"FlashPort", Type::Int, &g_FlashC165.port, 0, Rule::Port},
+        {"FirmwareFile2", Type::Path, &g_FlashXC800.firmwareFile},
+        {"FlashPort2", Type::Int, &g_FlashXC800.port, 0, Rule::Port},
         {"LINSupport2", Type::Int, &g_FlashXC800.linSupport},
-        {"PortBaud2", Type::Int, &g_FlashXC800.baud},
-        {"StoragePath", Type::Text, &g_LastSaveDir},
+        {"PortBaud2", Type::Int, &g_FlashXC800.baud, 115200},
+        {"StoragePath", Type::Path, &g_LastSaveDir},
     };
     return table;
+}
+
+bool isText(Type type)
+{
+    return type == Type::Command || type == Type::Path;
 }
 
 bool isBlank(char c)
@@ -119,9 +137,9 @@ int64_t parseDecimal(std::string_view v)
 }
 
 // The same with a fraction after a point and an exponent, always with a point whatever
-// the user's locale. No number, or one beyond any sensible setting, reads as 0 (a
-// time-out of 1e300 seconds would overflow every clock sum).
-double parseFloating(std::string_view v)
+// the user's locale. No number reads as 0; nothing when the number is beyond what a
+// double holds (1e400), so that the setting keeps its default.
+std::optional<double> parseFloating(std::string_view v)
 {
     size_t i = 0;
     while (i < v.size() && isBlank(v[i]))
@@ -150,21 +168,27 @@ double parseFloating(std::string_view v)
     double value = 0.0;
     auto [end, ec] = std::from_chars(v.data() + start, v.data() + i, value, std::chars_format::general);
     (void)end;
-    if (ec != std::errc() || !std::isfinite(value) || std::fabs(value) > 1e9) return 0.0;
+    if (ec != std::errc() || !std::isfinite(value)) return std::nullopt;
     return negative ? -value : value;
 }
 
-int64_t narrow(Type type, int64_t value)
+// The number as the field stores it: bytes and words keep their low bits as the file's
+// types do; nothing when a number field cannot hold it (beyond 32 bits, or a line
+// setting kept in a byte).
+std::optional<int64_t> narrow(const Setting& s, int64_t value)
 {
-    switch (type) {
+    switch (s.type) {
     case Type::Byte:
         return static_cast<uint8_t>(value);
     case Type::Word:
         return static_cast<uint16_t>(value);
     default:
-        return std::clamp<int64_t>(value, std::numeric_limits<int32_t>::min(),
-                                   std::numeric_limits<int32_t>::max());
+        break;
     }
+    if (value < std::numeric_limits<int32_t>::min() || value > std::numeric_limits<int32_t>::max())
+        return std::nullopt;
+    if (std::holds_alternative<uint8_t*>(s.target) && (value < 0 || value > 255)) return std::nullopt;
+    return value;
 }
 
 void storeInteger(const Target& target, int64_t value)
@@ -190,14 +214,31 @@ int64_t loadInteger(const Target& target)
         target);
 }
 
+void storeDefault(const Setting& s)
+{
+    if (isText(s.type))
+        std::get<std::string*>(s.target)->clear();
+    else if (s.type == Type::Double)
+        *std::get<double*>(s.target) = s.byDefault;
+    else
+        storeInteger(s.target, static_cast<int64_t>(s.byDefault));
+}
+
 void applySetting(const Setting& s, std::string_view value)
 {
     switch (s.type) {
-    case Type::Text:
-        *std::get<std::string*>(s.target) = std::string(value);
+    case Type::Command:
+    case Type::Path:
+        // A value longer than its field is cut to it, so an overlong line neither grows
+        // the file nor reaches the tools' fixed-size fields.
+        *std::get<std::string*>(s.target) =
+            std::string(value.substr(0, s.type == Type::Command ? kCommandChars : kPathChars));
         return;
     case Type::Double:
-        *std::get<double*>(s.target) = parseFloating(value);
+        if (const auto number = parseFloating(value))
+            *std::get<double*>(s.target) = *number;
+        else
+            storeDefault(s);
         return;
     default:
         break;
@@ -211,10 +252,17 @@ void applySetting(const Setting& s, std::string_view value)
     case Rule::Address:
         if (number < 0 || number > 9) number = 0;
         break;
+    case Rule::Flag:
+        // Requests go out addressed for any value but 0, so the flag reads as on.
+        number = number != 0 ? 1 : 0;
+        break;
     case Rule::None:
         break;
     }
-    storeInteger(s.target, narrow(s.type, number));
+    if (const auto stored = narrow(s, number))
+        storeInteger(s.target, *stored);
+    else
+        storeDefault(s);
     if (s.rule == Rule::MainPort) g_PortPresent[g_CurrentPort] = ProbeComPort(g_CurrentPort) ? 1 : 0;
 }
 
@@ -271,19 +319,8 @@ bool writeAll(int fd, const std::string& bytes)
 
 void ResetComSettings()
 {
-    if (g_PortFromCommandLine == 0) g_CurrentPort = 0;
-    g_ReplyTimeout = 15.0;
-    g_LineSettings = LineSettings{};
-    g_PrintDelay = 1.0;
-    g_BusMode = 0;
-    g_BusAddress = 0;
-    g_BusPrefixAC = 0;
-    for (auto& c : g_RS232Commands)
-        c.clear();
-    g_SnifferSettings = SnifferSettings{};
-    g_FlashC165 = FlashC165Settings{};
-    g_FlashXC800 = FlashXC800Settings{};
-    g_LastSaveDir.clear();
+    for (const Setting& s : settingsTable())
+        if (s.rule != Rule::MainPort || g_PortFromCommandLine == 0) storeDefault(s);
 }
 
 void ApplyComSettingsText(const std::string& bytes)
@@ -307,7 +344,8 @@ std::string ComSettingsText()
         out.append(s.key);
         out.push_back('=');
         switch (s.type) {
-        case Type::Text: {
+        case Type::Command:
+        case Type::Path: {
             // A line break would split the line; a text is one line.
             const std::string& text = *std::get<std::string*>(s.target);
             out.append(text, 0, text.find_first_of("\r\n"));
@@ -349,9 +387,20 @@ bool LoadComSettings(const std::string& path)
 
 bool SaveComSettings(const std::string& path)
 {
+    // A settings file that may not be written is left as it is: the rename below would
+    // replace it all the same. Root passes every permission check, so for it the write
+    // bits themselves mark a file no one is to write (chmod a-w), as the read-only
+    // attribute marks a file on Windows.
+    struct stat old {};
+    const bool exists = stat(path.c_str(), &old) == 0 && S_ISREG(old.st_mode);
+    if (exists && ((old.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0 ||
+                   faccessat(AT_FDCWD, path.c_str(), W_OK, AT_EACCESS) != 0)) {
+        ShowMessage("Cannot write the settings file " + path, MsgIcon::Exclamation);
+        return false;
+    }
     const std::string bytes = ComSettingsText();
     // Written beside the old file and renamed over it, so a failed write never leaves a
-    // half file behind.
+    // half file behind. The new file keeps the old one's permissions.
     std::string temp = path + ".XXXXXX";
     std::vector<char> name(temp.begin(), temp.end());
     name.push_back(0);
@@ -360,7 +409,7 @@ bool SaveComSettings(const std::string& path)
     if (fd >= 0) {
         const mode_t mask = umask(0);
         umask(mask);
-        ok = fchmod(fd, 0666 & ~mask) == 0;
+        ok = fchmod(fd, exists ? old.st_mode & 0777 : 0666 & ~mask) == 0;
         ok = writeAll(fd, bytes) && ok;
         ok = fsync(fd) == 0 && ok;
         ok = ::close(fd) == 0 && ok;

@@ -40,10 +40,13 @@ extern FlashXC800Settings g_FlashXC800;
 // Sets every setting to its default (the main port stays when it came from the command
 // line), then reads the file. The "COM=" line selects and probes its port unless the
 // command line gave one. A missing file leaves the defaults; true when the file was read.
+// Stored commands are cut to 255 characters and paths to 259; the addressing flags read
+// any number but 0 as on; a number its field cannot hold leaves the field's default.
 bool LoadComSettings(const std::string& path = "COM.CFG");
-// Writes every setting (temporary file, then renamed over the old one). When the file
-// cannot be written the technician is told, the old file stays as it was and the
-// result is false.
+// Writes every setting (temporary file, then renamed over the old one, keeping its
+// permissions). When the file cannot be written, or the existing file may not be (no
+// write permission for us, or no write bit at all), the technician is told, the old
+// file stays as it was and the result is false.
 bool SaveComSettings(const std::string& path = "COM.CFG");
 
 // The file's bytes for the current settings (what SaveComSettings writes).

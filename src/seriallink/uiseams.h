@@ -6,7 +6,7 @@
 // program installs Qt implementations; tests install recording fakes. Texts are
 // code page 1252 bytes.
 
-enum class MsgIcon { Exclamation, Error, Information, Question };
+enum class MsgIcon { Exclamation, Error, Information, Question, None };
 enum class MsgButtons { Ok, OkCancel, YesNo, YesNoCancel, RetryCancel };
 enum class MsgResult { Ok, Cancel, Yes, No, Retry };
 

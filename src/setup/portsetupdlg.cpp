@@ -156,8 +156,9 @@ CPortSetupDlg::CPortSetupDlg(unsigned timeoutMs, unsigned printDelayMs, QWidget*
         m_highPort->setEnabled(false);
         m_ports->button(current != 0 && currentPresent ? static_cast<int>(current) : 0)->setChecked(true);
     }
-    m_addressing->setChecked(g_BusMode == 1);
-    m_prefixAC->setChecked(g_BusPrefixAC == 1);
+    // Ticked whenever the requests go out addressed.
+    m_addressing->setChecked(g_BusMode != 0);
+    m_prefixAC->setChecked(g_BusPrefixAC != 0);
     m_address->setEnabled(m_addressing->isChecked());
     m_prefixAC->setEnabled(m_addressing->isChecked());
 

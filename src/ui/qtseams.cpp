@@ -49,6 +49,8 @@ public:
         case MsgIcon::Question:
             box.setIcon(QMessageBox::Question);
             break;
+        case MsgIcon::None:
+            break;
         }
         switch (buttons) {
         case MsgButtons::Ok:

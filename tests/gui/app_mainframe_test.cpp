@@ -1,4 +1,6 @@
 #include "aboutdlg.h"
+#include "clock.h"
+#include "fakeclock.h"
 #include "guitest.h"
 #include "mainframe.h"
 #include "printchooser.h"
@@ -9,6 +11,7 @@
 #include "toolhooks.h"
 
 #include <QAction>
+#include <QCheckBox>
 #include <QDir>
 #include <QFile>
 #include <QLabel>
@@ -26,18 +29,18 @@
 namespace {
 
 // The commands that open the selected port first.
-const int kGuardedCommands[] = {32771, 32772, 32844, 32809, 32778, 32779, 32814, 32810, 32829};
+const int kGuardedCommands[] = {32771, 32772, 32844, 32809, 32778, 32779, 32814, 32810, 32829, 32817};
 // The commands whose tools are not part of the program yet.
-const int kLaterTools[] = {32817, 32836, 32775, 32777, 32832, 32812,
-                           32781, 32788, 32816, 32841, 32842, 32789};
+const int kLaterTools[] = {32775, 32777, 32832, 32812, 32781, 32788, 32816, 32842};
 // The commands that need a tool launcher.
-const int kLaunchedTools[] = {32771, 32772, 32844, 32809, 32829};
+const int kLaunchedTools[] = {32771, 32772, 32844, 32809, 32829, 32789, 32817, 32836, 32841};
 
 // Records what the tools were started with and in which state.
 struct ToolRecord {
     QStringList calls;
     bool portOpen = false;
     int busy = -1;
+    int64_t startedAtMs = -1; // appClock() when the tool started
 };
 
 void installHooks(ToolRecord& r)
@@ -46,11 +49,16 @@ void installHooks(ToolRecord& r)
         r.calls << what;
         r.portOpen = g_ComHandle != nullptr;
         r.busy = g_Busy;
+        r.startedAtMs = appClock().nowMs();
     };
     toolHooks().sensorCheck = [note] { note(QStringLiteral("sensor")); };
     toolHooks().motorCheck = [note](MotorCheckKind k) { note(QStringLiteral("motor %1").arg(int(k))); };
     toolHooks().adcCheck = [note](bool v3) { note(QStringLiteral("adc %1").arg(v3)); };
     toolHooks().parameterEditor = [note] { note(QStringLiteral("parameters")); };
+    toolHooks().serviceDialog = [note] { note(QStringLiteral("service")); };
+    toolHooks().rs232CommandLine = [note] { note(QStringLiteral("command line")); };
+    toolHooks().rs232Sniffer = [note] { note(QStringLiteral("sniffer")); };
+    toolHooks().flashC165 = [note] { note(QStringLiteral("flash c165")); };
 }
 
 class PdfChooser : public PrintChooser {
@@ -183,6 +191,41 @@ private slots:
         QCOMPARE(m_frame->messagePane()->text(), QStringLiteral("123456"));
     }
 
+    // A hand-edited file may hold any number in the addressing flags: the requests, the
+    // port set-up's boxes and the file written after OK agree that it means on.
+    void addressingFlagsFromAHandEditedFile_data()
+    {
+        QTest::addColumn<QByteArray>("lines");
+        QTest::newRow("7 and 300") << QByteArray("EnableModulAddress=7\r\nEnableVesko=300");
+        QTest::newRow("256 and -1") << QByteArray("EnableModulAddress=256\r\nEnableVesko=-1");
+    }
+    void addressingFlagsFromAHandEditedFile()
+    {
+        QFETCH(QByteArray, lines);
+        makeFrame(("COM=5\r\nModulAddress=3\r\n" + lines).constData());
+        m_frame->action(32778)->trigger(); // Serial Number
+        QVERIFY(m_line->board.waitForRequests(1));
+        const auto requests = m_line->board.requests();
+        QCOMPARE(requests[0].prefix, std::string("AC3"));
+        QCOMPARE(requests[0].text, std::string("F9"));
+
+        bool addressing = false, prefixAC = false;
+        WhenModal([&](QWidget* dialog) {
+            addressing = dialog->findChild<QCheckBox*>(QStringLiteral("id1403"))->isChecked();
+            prefixAC = dialog->findChild<QCheckBox*>(QStringLiteral("id1406"))->isChecked();
+            dialog->findChild<QPushButton*>(QStringLiteral("id1"))->click();
+        });
+        m_frame->action(32773)->trigger(); // Setup/Port
+        QVERIFY(addressing);
+        QVERIFY(prefixAC);
+
+        QVERIFY(m_frame->close());
+        const std::string cfg = readFile(QStringLiteral("COM.CFG"));
+        QVERIFY2(cfg.find("\r\nEnableModulAddress=1\r\nModulAddress=3\r\nEnableVesko=1\r\n") !=
+                     std::string::npos,
+                 cfg.c_str());
+    }
+
     void silentBoardGivesNoReply()
     {
         makeFrame("COM=5");
@@ -276,21 +319,34 @@ private slots:
     {
         QTest::addColumn<QString>("release");
         QTest::addColumn<int>("kind");
-        QTest::newRow("generation 3")
-            << "05.05 - 16.04.2024 Outputtransport" << int(MotorCheckKind::Generation3);
-        QTest::newRow("generation 1") << "03.10 - 12.03.2009 Inputmodul" << int(MotorCheckKind::Generation1);
+        QTest::addColumn<QByteArray>("left"); // what the board sent before the command
+        const QString v3 = QStringLiteral("05.05 - 16.04.2024 Outputtransport");
+        const int kindV3 = int(MotorCheckKind::Generation3);
+        QTest::newRow("generation 3") << v3 << kindV3 << QByteArray();
+        QTest::newRow("generation 1")
+            << "03.10 - 12.03.2009 Inputmodul" << int(MotorCheckKind::Generation1) << QByteArray();
         QTest::newRow("card-mailing controller")
-            << "05.01 - 02.02.2020 Ombrel" << int(MotorCheckKind::MailingController);
+            << "05.01 - 02.02.2020 Ombrel" << int(MotorCheckKind::MailingController) << QByteArray();
+        // Bytes from before the port was opened are not the start of the identity (read
+        // with it, the noise would put '-' where the generation digit stands).
+        QTest::newRow("noise left after a reply") << v3 << kindV3 << QByteArray("\x15\x80 - noise");
+        QTest::newRow("an earlier identity left unread")
+            << v3 << kindV3 << QByteArray("FF03.10 - 12.03.2009 Inputmodul\0", 32);
     }
     void motorCheckRunsTheCheckThatFitsTheBoard()
     {
         QFETCH(QString, release);
         QFETCH(int, kind);
+        QFETCH(QByteArray, left);
         makeFrame("COM=5");
         ToolRecord tools;
         installHooks(tools);
         m_frame->refreshCommands();
         m_line->board.setReleaseText(release.toStdString());
+        if (!left.isEmpty()) {
+            m_line->board.send(left.toStdString());
+            QVERIFY(m_line->board.waitForUnread(size_t(left.size())));
+        }
         m_frame->action(32772)->trigger();
         QCOMPARE(tools.calls, QStringList{QStringLiteral("motor %1").arg(kind)});
         QVERIFY(tools.portOpen);
@@ -309,20 +365,26 @@ private slots:
             QString call;
             int busy;
             std::vector<std::string> requests; // what the frame asked before the tool
+            int64_t settleMs;                  // how long the frame waited before it
         };
+        // The parameter editors settle the line themselves: the frame adds no wait of its own.
         const Row rows[] = {
-            {32771, QStringLiteral("sensor"), 0, {}},
-            {32809, QStringLiteral("motor %1").arg(int(MotorCheckKind::MailingBoards)), 0, {}},
-            {32844, QStringLiteral("adc 1"), 1, {"FF"}},
-            {32829, QStringLiteral("parameters"), 1, {}},
+            {32771, QStringLiteral("sensor"), 0, {}, 0},
+            {32809, QStringLiteral("motor %1").arg(int(MotorCheckKind::MailingBoards)), 0, {}, 0},
+            {32844, QStringLiteral("adc 1"), 1, {"FF"}, 400},
+            {32829, QStringLiteral("parameters"), 1, {}, 0},
+            {32817, QStringLiteral("command line"), 0, {}, 0},
         };
+        ScopedFakeClock fc;
         for (const Row& r : rows) {
             tools = ToolRecord{};
             m_line->board.clearRecords();
+            const int64_t start = fc.clock.nowMs();
             m_frame->action(r.id)->trigger();
             QCOMPARE(tools.calls, QStringList{r.call});
             QVERIFY(tools.portOpen);
             QCOMPARE(tools.busy, r.busy);
+            QCOMPARE(tools.startedAtMs - start, r.settleMs);
             QCOMPARE(m_line->board.requestTexts(), r.requests);
             QVERIFY(!g_ComHandle);
             QCOMPARE(g_Busy, 0);
@@ -331,6 +393,19 @@ private slots:
         tools = ToolRecord{};
         m_frame->action(32844)->trigger();
         QCOMPARE(tools.calls, QStringList{QStringLiteral("adc 0")});
+    }
+
+    void snifferRunsWithoutThePortGuard()
+    {
+        makeFrame("");
+        ToolRecord tools;
+        installHooks(tools);
+        m_frame->refreshCommands();
+        m_frame->action(32836)->trigger();
+        QCOMPARE(tools.calls, QStringList{QStringLiteral("sniffer")});
+        QVERIFY(!tools.portOpen);
+        QCOMPARE(tools.busy, 0);
+        QVERIFY(m_prompt->shown.empty());
     }
 
     void identificationFailureRunsNoTool()

@@ -1,5 +1,6 @@
 #include "barcodes.h"
 #include "carddate.h"
+#include "pdfcheck.h"
 #include "printchooser.h"
 #include "recordingprompt.h"
 #include "testcardprint.h"
@@ -10,104 +11,6 @@
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
-
-namespace {
-
-// Answers the print dialog with a PDF printer of a given name and page.
-class PdfChooser : public PrintChooser {
-public:
-    Result choose(QWidget*, ChosenPrinter& chosen) override
-    {
-        ++asked;
-        if (result != Result::Chosen) return result;
-        auto printer = std::make_unique<QPrinter>(QPrinter::HighResolution);
-        printer->setOutputFormat(QPrinter::PdfFormat);
-        printer->setOutputFileName(file);
-        printer->setResolution(300);
-        printer->setPageSize(pageSize);
-        printer->setPageMargins(QMarginsF(marginMm, marginMm, marginMm, marginMm), QPageLayout::Millimeter);
-        chosen.printer = std::move(printer);
-        chosen.name = name;
-        return Result::Chosen;
-    }
-    Result result = Result::Chosen;
-    QString file;
-    QString name = QStringLiteral("Office Laser");
-    QPageSize pageSize{QPageSize::A4};
-    double marginMm = 10;
-    int asked = 0;
-};
-
-struct Word {
-    QString text;
-    double xMm, yMm; // top-left corner on the page
-};
-
-struct PdfText {
-    double widthMm = 0, heightMm = 0;
-    QList<Word> words;
-    QString title;
-};
-
-constexpr double kMmPerPoint = 25.4 / 72.0;
-
-QString tool(const char* name)
-{
-    const QString path = QStandardPaths::findExecutable(QString::fromLatin1(name));
-    if (path.isEmpty()) qWarning("%s is not installed (scripts/install-deps.sh installs it)", name);
-    return path;
-}
-
-// Runs a tool; its standard output, or an empty string after a warning.
-QString run(const QString& program, const QStringList& args, int* exitCode = nullptr)
-{
-    QProcess p;
-    p.start(program, args);
-    if (!p.waitForFinished(60000)) {
-        qWarning("%s did not finish", qPrintable(program));
-        return {};
-    }
-    if (exitCode) *exitCode = p.exitCode();
-    return QString::fromUtf8(p.readAllStandardOutput());
-}
-
-PdfText readPdfText(const QString& pdf, const QString& pdftotext)
-{
-    PdfText out;
-    const QString html = run(pdftotext, {QStringLiteral("-bbox"), pdf, QStringLiteral("-")});
-    static const QRegularExpression page(
-        QString::fromLatin1(R"re(<page width="([\d.]+)" height="([\d.]+)")re"));
-    static const QRegularExpression word(QString::fromLatin1(
-        R"re(<word xMin="([\d.]+)" yMin="([\d.]+)" xMax="[\d.]+" yMax="[\d.]+">([^<]*)</word>)re"));
-    static const QRegularExpression title(QString::fromLatin1(R"re(<title>([^<]*)</title>)re"));
-    if (auto m = page.match(html); m.hasMatch()) {
-        out.widthMm = m.captured(1).toDouble() * kMmPerPoint;
-        out.heightMm = m.captured(2).toDouble() * kMmPerPoint;
-    }
-    if (auto m = title.match(html); m.hasMatch()) out.title = m.captured(1);
-    for (auto it = word.globalMatch(html); it.hasNext();) {
-        auto m = it.next();
-        out.words.append(
-            {m.captured(3), m.captured(1).toDouble() * kMmPerPoint, m.captured(2).toDouble() * kMmPerPoint});
-    }
-    return out;
-}
-
-// The words equal to text.
-QList<Word> find(const PdfText& t, const QString& text)
-{
-    QList<Word> found;
-    for (const Word& w : t.words)
-        if (w.text == text) found.append(w);
-    return found;
-}
-
-bool near(const Word& w, double xMm, double yMm, double toleranceMm = 1.5)
-{
-    return std::abs(w.xMm - xMm) <= toleranceMm && std::abs(w.yMm - yMm) <= toleranceMm;
-}
-
-} // namespace
 
 class TestCardTest : public QObject {
     Q_OBJECT
@@ -135,7 +38,7 @@ private slots:
         const std::string dayAfter = TodayCardDate();
         QVERIFY(prompt.shown.empty());
 
-        const PdfText t = readPdfText(m_chooser.file, pdftotext);
+        const PdfText t = readPdfText(m_chooser.file);
         QCOMPARE(t.title, QStringLiteral("Tavo"));
         QVERIFY2(t.heightMm > t.widthMm, "an office printer prints portrait");
         const double m = m_chooser.marginMm; // the printable area starts at the margins
@@ -191,7 +94,7 @@ private slots:
         m_chooser.pageSize = QPageSize(QSizeF(54, 85.6), QPageSize::Millimeter);
         m_chooser.marginMm = 1;
         QVERIFY(PrintTestCard(nullptr));
-        const PdfText t = readPdfText(m_chooser.file, pdftotext);
+        const PdfText t = readPdfText(m_chooser.file);
         QVERIFY2(t.widthMm > t.heightMm, "landscape");
         QCOMPARE(find(t, QStringLiteral("Tavo")).size(), 1);
         QVERIFY(near(find(t, QStringLiteral("Tavo"))[0], 6, 6));

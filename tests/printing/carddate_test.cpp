@@ -32,3 +32,14 @@ TEST(CardDate, DateLine)
 }
 
 } // namespace
+
+namespace {
+
+TEST(CardDate, SheetDateLineWithTime)
+{
+    EXPECT_EQ(FormatSheetDateTime(1, 2, 3, 2026, 14, 5, 9), "Monday, 2nd March 2026 - 14:05:09");
+    EXPECT_EQ(FormatSheetDateTime(6, 22, 11, 2025, 0, 0, 0), "Saturday, 22nd November 2025 - 00:00:00");
+    EXPECT_EQ(FormatSheetDateTime(3, 13, 8, 2025, 23, 59, 59), "Wednesday, 13th August 2025 - 23:59:59");
+}
+
+} // namespace

@@ -3,6 +3,9 @@
 // the fault, the command ends without hanging, the tool's window closes when asked, the
 // port is closed and the busy flag cleared, and the next command works.
 #include "c165sim.h"
+#include "chiptools.h"
+#include "commandlinetools.h"
+#include "earliertools.h"
 #include "flashc165tools.h"
 #include "flashrun.h"
 #include "guitest.h"
@@ -12,16 +15,21 @@
 #include "parametertools.h"
 #include "qtseams.h"
 #include "sensortools.h"
+#include "servicetools.h"
 #include "settings.h"
+#include "sniffercore.h"
+#include "sniffertools.h"
 #include "toolhooks.h"
 
 #include <QAction>
 #include <QApplication>
 #include <QDateTime>
+#include <QDialog>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPointer>
 #include <QPushButton>
 #include <QTemporaryDir>
@@ -30,6 +38,7 @@
 
 #include <atomic>
 #include <deque>
+#include <thread>
 
 namespace {
 
@@ -45,6 +54,12 @@ enum Command {
     Reset = 32810,
     FirmwareParameter = 32829,
     PortSetup = 32773,
+    ServiceDialog = 32789,
+    // Setup/Firmware Parameter on an earlier controller's board.
+    EarlierFirmwareParameter = -32829,
+    ChipTest = 32777,
+    CommandLine = 32817,
+    Sniffer = 32836,
 };
 
 // When the board starts to misbehave.
@@ -54,6 +69,7 @@ enum Phase {
 };
 
 const char* const kRelease = "04.10 - 12.03.2019 Inputmodul Simulated";
+const char* const kEarlierRelease = "03.10 - 12.03.2014 Card Feeder Simulated";
 
 // Closes a tool window after it has run a while; asks again while it refuses (a request
 // is still running).
@@ -98,6 +114,11 @@ private slots:
         InstallMotorCheckTools();
         InstallParameterEditorTools();
         InstallFlashC165Tools();
+        InstallBoardServiceTools();
+        InstallEarlierParameterEditorTools();
+        InstallChipTestTools();
+        InstallCommandLineTools();
+        InstallSnifferTools();
     }
 
     void commandUnderFault_data()
@@ -117,6 +138,7 @@ private slots:
         std::vector<std::pair<const char*, int>> identified{{"motor check", MotorCheck},
                                                             {"adc check", AdcCheck}};
         identified.push_back({"firmware parameter", FirmwareParameter});
+        identified.push_back({"earlier firmware parameter", EarlierFirmwareParameter});
         for (const auto& [faultName, fault] : faults) {
             // A polling check on a line that answers every poll with noise reports each
             // spoilt poll and may refuse to close while a poll runs; that case is left out
@@ -128,9 +150,20 @@ private slots:
             if (!pollsSpoilt)
                 QTest::addRow("sensor check, %s", faultName)
                     << int(SensorCheck) << fault << int(FromTheStart) << 1;
+            // The command line sends "FF" (SEND FF) into the fault and shows what comes.
+            QTest::addRow("rs232 command line, %s", faultName)
+                << int(CommandLine) << fault << int(FromTheStart) << 1;
             // Setup/Port, then Search: the port set-up and the list of detected devices.
             QTest::addRow("port set-up search, %s", faultName)
                 << int(PortSetup) << fault << int(FromTheStart) << 2;
+            // Setup/SF: the service code, then Clear Card Counter in the hidden dialog.
+            QTest::addRow("service dialog, %s", faultName)
+                << int(ServiceDialog) << fault << int(FromTheStart) << 2;
+            // The chip test opens without the main window identifying anything; in the tool
+            // its "feed card in" meets the fault.
+            QTest::addRow("chip test, %s", faultName) << int(ChipTest) << fault << int(FromTheStart) << 1;
+            QTest::addRow("chip test, %s in the tool", faultName)
+                << int(ChipTest) << fault << int(AfterIdentifying) << 1;
             for (const auto& [name, command] : identified) {
                 QTest::addRow("%s, %s while identifying", name, faultName)
                     << command << fault << int(FromTheStart) << 0;
@@ -148,8 +181,10 @@ private slots:
         QFETCH(int, phase);
         QFETCH(int, windows);
 
+        const char* const release = command == EarlierFirmwareParameter ? kEarlierRelease : kRelease;
+        if (command == EarlierFirmwareParameter) command = FirmwareParameter;
         SimulatedLine line;
-        line.board.setReleaseText(kRelease);
+        line.board.setReleaseText(release);
         // Every other port the set-up probes or the search asks is no serial line.
         for (unsigned n = 1; n <= 32; ++n)
             if (n != line.port())
@@ -158,10 +193,11 @@ private slots:
         if (phase == AfterIdentifying) {
             // The board answers the main window's identify request, then fails.
             auto armed = std::make_shared<std::atomic<bool>>(true);
-            line.board.on("FF", [&board = line.board, armed, fault](const SimRequest&) -> SimBoard::Reply {
-                if (armed->exchange(false)) board.setFault(fault);
-                return SimBoard::nulReply(std::string("FF") + kRelease);
-            });
+            line.board.on("FF",
+                          [&board = line.board, armed, fault, release](const SimRequest&) -> SimBoard::Reply {
+                              if (armed->exchange(false)) board.setFault(fault);
+                              return SimBoard::nulReply(std::string("FF") + release);
+                          });
         } else {
             line.board.setFault(fault);
         }
@@ -182,7 +218,13 @@ private slots:
         int closed = 0;
         // The motor check's first line button is clicked while the board misbehaves; the
         // port set-up's Search.
-        const int click = command == MotorCheck ? 2181 : command == PortSetup ? 1945 : 0;
+        const int click = command == MotorCheck    ? 2181
+                          : command == PortSetup   ? 1945
+                          : command == ChipTest    ? 4
+                          : command == CommandLine ? 3
+                                                   : 0;
+        // Setup/SF: the hidden dialog's Clear Card Counter.
+        const int secondClick = command == ServiceDialog ? 1493 : 0;
         // Every tool window that comes up, counted once; the watch ends with this case.
         QTimer watch;
         QList<QPointer<QWidget>> seen;
@@ -192,7 +234,15 @@ private slots:
             if (!w || seen.contains(w)) return;
             seen.append(w);
             ++shownWindows;
-            closeWhenShown(w, &closed, seen.size() == 1 ? click : 0);
+            if (command == ServiceDialog && seen.size() == 1) {
+                // The code dialog ends itself with its OK, once the hidden dialog has closed.
+                QObject::connect(qobject_cast<QDialog*>(w), &QDialog::finished, [&closed] { ++closed; });
+                w->findChild<QLineEdit*>(QStringLiteral("id1092"))->setText(QStringLiteral("QvSvc742"));
+                QTimer::singleShot(300, w,
+                                   [w] { w->findChild<QPushButton*>(QStringLiteral("id1"))->click(); });
+                return;
+            }
+            closeWhenShown(w, &closed, seen.size() == 1 ? click : seen.size() == 2 ? secondClick : 0);
         });
         watch.start();
         QElapsedTimer took;
@@ -208,9 +258,13 @@ private slots:
         QVERIFY2(closed == windows, "a tool window did not close");
         for (const auto& text : prompt.texts())
             QVERIFY(!text.empty());
-        // A tool that read nothing tells the technician so; a reset expects no answer.
-        if (command != Reset && phase == FromTheStart && command != SensorCheck && command != PortSetup)
+        // A tool that read nothing tells the technician so; a reset and the service requests
+        // expect no answer, and a raw terminal shows what comes (only a vanished line is said).
+        if (command != Reset && phase == FromTheStart && command != SensorCheck && command != PortSetup &&
+            command != ServiceDialog && (command != CommandLine || fault == Fault::HangUpOnRequest))
             QVERIFY2(!prompt.shown.empty(), "the failure went unreported");
+        // The counter clear went out whole, whatever the board does with it.
+        if (command == ServiceDialog) QCOMPARE(line.board.requestTexts(), std::vector<std::string>{"FD"});
 
         // The board behaves again (a vanished one is plugged in anew): the next command runs.
         line.board.stop();
@@ -310,6 +364,104 @@ private slots:
         QVERIFY(prompt.shown.empty());
         QVERIFY(WaitUntil([&] { return healthy.endByteReceived(); }));
         line.board.stop();
+    }
+
+    // The sniffer through the menu: its set-up starts the window on the simulated board
+    // (port A) and a second board (port B); once the window runs, the board on A falls
+    // silent, sends noise, streams without end or hangs up. The window and the set-up
+    // close when asked, the threads are stopped, both ports are closed, and the main
+    // line works again.
+    void snifferUnderFault_data()
+    {
+        QTest::addColumn<Fault>("fault");
+        QTest::newRow("silent") << Fault::Silent;
+        QTest::newRow("garbage") << Fault::Garbage;
+        QTest::newRow("endless") << Fault::Endless;
+        QTest::newRow("hang-up") << Fault::HangUpOnRequest;
+    }
+
+    void snifferUnderFault()
+    {
+        QFETCH(Fault, fault);
+        SimulatedLine line;
+        SimBoard portB;
+        QVERIFY(portB.start(line.folder(), line.port() + 1));
+        for (unsigned n = 1; n <= 32; ++n)
+            if (n != line.port() && n != line.port() + 1)
+                QFile::link(QStringLiteral("/dev/null"),
+                            QStringLiteral("%1/COM%2").arg(QString::fromStdString(line.folder())).arg(n));
+        RecordingPrompt prompt;
+        CMainFrame frame;
+        frame.show();
+        g_CurrentPort = static_cast<uint8_t>(line.port());
+        g_PortPresent[line.port()] = 1;
+        g_SnifferSettings.portA = static_cast<int>(line.port());
+        g_SnifferSettings.portB = static_cast<int>(line.port() + 1);
+
+        std::atomic<bool> streaming{false};
+        std::thread stream;
+        int shownWindows = 0;
+        int closed = 0;
+        QTimer watch;
+        QList<QPointer<QWidget>> seen;
+        watch.setInterval(20);
+        QObject::connect(&watch, &QTimer::timeout, [&] {
+            QWidget* w = QApplication::activeModalWidget();
+            if (!w || seen.contains(w)) return;
+            seen.append(w);
+            ++shownWindows;
+            // The set-up is started; in the window the board on port A misbehaves.
+            closeWhenShown(w, &closed, seen.size() == 1 ? 1 : 0);
+            if (w->objectName() != QStringLiteral("id231")) return;
+            portB.send(std::string("B answers"));
+            switch (fault) {
+            case Fault::Garbage:
+                line.board.send(std::string("\x7f#q@~%Zk!j"));
+                break;
+            case Fault::Endless:
+                streaming = true;
+                stream = std::thread([&] {
+                    while (streaming) {
+                        line.board.send(std::string(64, 'X'));
+                        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+                    }
+                });
+                break;
+            case Fault::HangUpOnRequest:
+                line.board.hangUp();
+                break;
+            default:
+                break;
+            }
+        });
+        watch.start();
+        QElapsedTimer took;
+        took.start();
+        frame.refreshCommands();
+        frame.action(Sniffer)->trigger();
+        streaming = false;
+        if (stream.joinable()) stream.join();
+        QVERIFY2(took.elapsed() < 30000, "the command did not end");
+        QCOMPARE(shownWindows, 2);
+        QVERIFY2(closed == 2, "a window did not close");
+        QVERIFY(!g_ComHandle);
+        QVERIFY(!g_ComHandle2);
+        QVERIFY(!SnifferThreadsRunning());
+        const auto expected = fault == Fault::HangUpOnRequest
+                                  ? std::vector<std::string>{"Connection to COM-Port COM5 lost"}
+                                  : std::vector<std::string>{};
+        QCOMPARE(prompt.texts(), expected);
+
+        // The board is back: the main line's next command runs.
+        line.board.stop();
+        line.board.setFault(Fault::None);
+        QVERIFY(line.board.start(line.folder(), line.port()));
+        prompt.shown.clear();
+        frame.refreshCommands();
+        frame.action(SerialNumber)->trigger();
+        QCOMPARE(statusLine().text(), std::string("123456"));
+        QVERIFY(prompt.shown.empty());
+        portB.stop();
     }
 
 private:

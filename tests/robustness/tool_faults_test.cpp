@@ -21,13 +21,23 @@
 #include "adccheck.h"
 #include "c165flash.h"
 #include "c165sim.h"
+#include "chipstation.h"
+#include "chiptest.h"
+#include "commandline.h"
 #include "devicedetection.h"
 #include "directrequests.h"
 #include "editormodel.h"
+#include "fakelocalclock.h"
+#include "global.h"
 #include "globalv3.h"
 #include "hextext.h"
 #include "motorcheck.h"
 #include "sensorcheck.h"
+#include "tempworkdir.h"
+
+#include "boardservice.h"
+#include "serviceboard.h"
+#include "sniffercore.h"
 
 namespace {
 
@@ -240,11 +250,11 @@ void motorCheck(FaultyLine& line, const ToolRow& row)
 
 // A parameter editor: values stay as they were when no block comes, and Get works once
 // the board answers again.
-void parameterEditor(FaultyLine& line, const ToolRow& row)
+void parameterEditorOf(const EditorDescription& description, FaultyLine& line, const ToolRow& row)
 {
-    ParameterEditorModel model(GlobalV3Description());
+    ParameterEditorModel model(description);
     std::vector<int64_t> before;
-    for (size_t f = 0; f < GlobalV3Description().fields.size(); ++f)
+    for (size_t f = 0; f < description.fields.size(); ++f)
         before.push_back(model.value(static_cast<int>(f)));
     model.startUp();
     for (size_t f = 0; f < before.size(); ++f)
@@ -264,6 +274,19 @@ void parameterEditor(FaultyLine& line, const ToolRow& row)
         decoded = decoded || model.value(static_cast<int>(f)) == 258;
     EXPECT_TRUE(decoded);
     EXPECT_TRUE(after.shown.empty());
+}
+
+void parameterEditor(FaultyLine& line, const ToolRow& row)
+{
+    parameterEditorOf(GlobalV3Description(), line, row);
+}
+
+// The earlier controllers' input-module editor: without an identity no counter is asked
+// and every slot stays "rfu".
+void earlierParameterEditor(FaultyLine& line, const ToolRow& row)
+{
+    parameterEditorOf(GlobalDescription(), line, row);
+    EXPECT_EQ(g_ModuleType, kModuleUnknown);
 }
 
 class NoTimer : public PollTimer {
@@ -379,6 +402,189 @@ void flashC165(FlashFault when, FaultyLine& line, const ToolRow& row)
     line.board.stop();
 }
 
+// The hidden service dialog's buttons read no reply, so a board that stays silent or
+// answers noise changes nothing: each request reaches it whole. Each button opens the port
+// anew, so a board that vanished is "Cannot open COM" at the next button.
+void boardService(FaultyLine& line, const ToolRow& row)
+{
+    CloseComPort(g_ComHandle); // the buttons open the selected port themselves
+    ServiceBoard service(line.board);
+    EXPECT_EQ(RunServiceRequest(ServiceRequest::ClearCardCounter, 0), ServiceOutcome::Sent);
+    EXPECT_TRUE(line.board.waitForRequests(1));
+    const ServiceOutcome second = RunServiceRequest(ServiceRequest::SetSerialBytes, 0x0D0A);
+    EXPECT_FALSE(g_ComHandle);
+    EXPECT_EQ(g_Busy, 0);
+    if (!lineSurvives(row.fault)) {
+        EXPECT_EQ(second, ServiceOutcome::OpenFailed);
+        return;
+    }
+    EXPECT_EQ(second, ServiceOutcome::Sent);
+    EXPECT_TRUE(service.waitUntilHandled(2));
+    EXPECT_EQ(service.counterClears(), 1);
+    EXPECT_EQ(service.serialNumber(), std::optional<uint16_t>(0x0D0A));
+}
+
+// The chip station test: its start-up, a single command and a reader request on the
+// faulty line; each failed reply is shown once as a time-out, never as data. Afterwards
+// the station answers again (or the vanished line is refused at once, quietly).
+void chipTest(FaultyLine& line, const ToolRow& row)
+{
+    TempWorkDir dir; // the debug trace
+    ChipStationSim station(&line.board);
+    ChipTest test;
+    test.startUp();
+    EXPECT_EQ(test.values.releaseText, "");
+    test.singleCommand(*ChipCommandById(4));
+    test.readerRequest(kChipReaderButtons[1]);
+    EXPECT_FALSE(showsFault(test.values.track1)) << test.values.track1;
+    EXPECT_EQ(g_Busy, 0);
+
+    line.heal();
+    RecordingPrompt after;
+    const int64_t start = appClock().nowMs();
+    test.singleCommand(*ChipCommandById(4));
+    test.readerRequest(kChipReaderButtons[1]);
+    if (lineSurvives(row.fault)) {
+        EXPECT_EQ(test.values.track1, ChipStationSim::CardData().track1);
+        EXPECT_TRUE(after.shown.empty()) << ::testing::PrintToString(after.texts());
+    } else {
+        EXPECT_EQ(test.values.track1, "Cannot Write to COM-Port !");
+        EXPECT_TRUE(after.shown.empty());
+        EXPECT_LT(appClock().nowMs() - start, 500);
+    }
+}
+
+// The RS232 command line: a raw terminal shows whatever the board sends (noise included,
+// as it came) and says nothing about silence; a tick takes at most one read, so an
+// endless stream neither blocks nor floods the list; a vanished line is said once and
+// then left alone. Once the board answers again, so does the list.
+void commandLine(FaultyLine& line, const ToolRow& row)
+{
+    const std::string logs = ::testing::TempDir();
+    CommandLine terminal(logs);
+    EXPECT_EQ(terminal.sendFixed("FF", TERMINATION_NUL), CommandLine::SendResult::Sent);
+    for (int i = 0; i < 100; ++i) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        terminal.OnTimer();
+    }
+    const auto& entries = terminal.replies().entries();
+    switch (row.fault) {
+    case Fault::Silent:
+        EXPECT_TRUE(entries.empty());
+        break;
+    case Fault::Garbage:
+        ASSERT_EQ(entries.size(), 1u);
+        EXPECT_EQ(entries[0], "\x7f#q@~%Zk!j");
+        break;
+    case Fault::Endless:
+        // One line still coming, held at its longest; later bytes go to the log only.
+        ASSERT_EQ(entries.size(), 1u);
+        EXPECT_EQ(entries[0], std::string(ReplyList::kMaxLine, 'X'));
+        EXPECT_TRUE(terminal.replies().lastUnfinished());
+        break;
+    default:
+        EXPECT_TRUE(terminal.lineLost());
+        EXPECT_TRUE(entries.empty());
+        // Sending on is quiet: the vanished line was said once.
+        EXPECT_EQ(terminal.sendFixed("FF", TERMINATION_NUL), CommandLine::SendResult::WriteFailed);
+        return;
+    }
+    EXPECT_FALSE(terminal.lineLost());
+    EXPECT_EQ(g_Busy, 0);
+
+    line.heal();
+    // What the fault left on the line is read, then the technician clears the list.
+    for (int i = 0; i < 1000 && terminal.OnTimer(); ++i) {
+    }
+    terminal.clear();
+    RecordingPrompt after;
+    EXPECT_EQ(terminal.sendFixed("FF", TERMINATION_NUL), CommandLine::SendResult::Sent);
+    for (int i = 0; i < 50 && (terminal.replies().entries().empty() || terminal.replies().lastUnfinished());
+         ++i) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        terminal.OnTimer();
+    }
+    ASSERT_FALSE(terminal.replies().entries().empty());
+    EXPECT_EQ(terminal.replies().entries().back(), "FF04.10 - 12.03.2019 Inputmodul Simulated");
+    EXPECT_TRUE(after.shown.empty());
+}
+
+// The sniffer: the faulty board is the device on port A (the sniffer sends nothing, so
+// the fault is played here: silence, noise, a stream without end, a hang-up); a second
+// board talks on port B. Whatever A does, B goes on, every byte is logged, the threads
+// stop at once when the window closes, and a vanished line ends only its own thread.
+void sniffer(FaultyLine& line, const ToolRow& row)
+{
+    SimBoard other;
+    ASSERT_TRUE(other.start(line.folder.path(), kPort + 1));
+    ASSERT_TRUE(OpenComPort(kPort + 1, &g_ComHandle2, 9600, 8, 0, 0));
+    ResetSnifferState();
+    SetSnifferLogFolder(::testing::TempDir());
+    BeginSnifferRun(false);
+    StartSnifferThreads(g_ComHandle, g_ComHandle2);
+    std::string shownA, shownB;
+    bool lostA = false;
+    auto drain = [&] {
+        const SnifferOutput out = TakeSnifferOutput();
+        for (const auto& p : out.pieces)
+            for (char c : p.chars)
+                if (c != '\n') (p.side == SnifferSide::A ? shownA : shownB).push_back(c);
+        lostA = lostA || out.lostA;
+        EXPECT_FALSE(out.lostB);
+    };
+    std::atomic<bool> streaming{row.fault == Fault::Endless};
+    size_t streamed = 0;
+    std::thread stream([&] {
+        while (streaming) {
+            line.board.send(std::string(64, 'X'));
+            streamed += 64;
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        }
+    });
+    if (row.fault == Fault::Garbage) line.board.send(std::string("\x7f#q@~%Zk!j"));
+    if (row.fault == Fault::HangUpOnRequest) line.board.hangUp();
+    for (int i = 0; i < 30; ++i) {
+        other.send(std::string("B") + std::to_string(i));
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        drain();
+    }
+    streaming = false;
+    stream.join();
+    std::string expectedB;
+    for (int i = 0; i < 30; ++i)
+        expectedB += "B" + std::to_string(i);
+    // The last bytes may still be on their way through the pseudo-terminals.
+    for (int i = 0;
+         i < 400 && (shownB != expectedB || (row.fault == Fault::Endless && shownA.size() < streamed)); ++i) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        drain();
+    }
+    const auto closing = std::chrono::steady_clock::now();
+    StopSnifferThreads();
+    EXPECT_LT(std::chrono::steady_clock::now() - closing, std::chrono::milliseconds(500));
+    EXPECT_FALSE(SnifferThreadsRunning());
+    drain();
+
+    EXPECT_EQ(shownB, expectedB);
+    switch (row.fault) {
+    case Fault::Silent:
+        EXPECT_EQ(shownA, "");
+        break;
+    case Fault::Garbage:
+        EXPECT_EQ(shownA, ".#q@~%Zk!j");
+        break;
+    case Fault::Endless:
+        EXPECT_EQ(shownA, std::string(streamed, 'X'));
+        break;
+    default:
+        EXPECT_TRUE(lostA);
+        break;
+    }
+    CloseComPort(g_ComHandle2);
+    other.stop();
+    ResetSnifferState();
+}
+
 std::vector<ToolRow> rows()
 {
     std::vector<ToolRow> t;
@@ -412,6 +618,10 @@ std::vector<ToolRow> rows()
             t.push_back({"ParameterEditor", f, {}, 0, parameterEditor});
         else
             t.push_back({"ParameterEditor", f, {"device not ready"}, 0, parameterEditor});
+        t.push_back(
+            {"EarlierParameterEditor", f,
+             lineSurvives(f) ? std::vector<std::string>{} : std::vector<std::string>{"device not ready"}, 0,
+             earlierParameterEditor});
     }
     // A board that spoils every poll is reported for every poll, as the checks have always
     // done; the check keeps polling and closes when asked.
@@ -442,6 +652,26 @@ std::vector<ToolRow> rows()
         t.push_back({"FlashC165Loaded", f, {message}, 0, [](FaultyLine& l, const ToolRow& r) {
                          flashC165(FlashFault::OnceLoaded, l, r);
                      }});
+    }
+    for (Fault f : kFaults) {
+        std::vector<std::string> messages;
+        if (!lineSurvives(f)) messages = {"Cannot open COM"};
+        t.push_back({"BoardService", f, messages, 0, boardService});
+        // The identity that did not come, then a time-out per request; a vanished line is
+        // said once, by the read that found it gone.
+        if (lineSurvives(f))
+            t.push_back(
+                {"ChipTest", f, {"Cannot read from COM", "24 - Timeout", "24 - Timeout"}, 0, chipTest});
+        else
+            t.push_back({"ChipTest", f, {"Cannot read from COM"}, 0, chipTest});
+    }
+    // The serial diagnostics show what comes; only a vanished line is said (the sniffer's
+    // window says it, from the flag its thread leaves).
+    for (Fault f : kFaults) {
+        std::vector<std::string> messages;
+        if (!lineSurvives(f)) messages = {"Connection to COM-Port COM6 lost"};
+        t.push_back({"CommandLine", f, messages, 0, commandLine});
+        t.push_back({"Sniffer", f, {}, 0, sniffer});
     }
     return t;
 }

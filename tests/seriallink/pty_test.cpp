@@ -109,4 +109,42 @@ INSTANTIATE_TEST_SUITE_P(
         return n;
     });
 
+// Bytes a board sent while the program did not hold the port (a poll record of the last
+// session, noise after a reply) never become part of the next reply, whichever open
+// took the port. The request goes out without a purge, as the checks' identification
+// sends it.
+TEST(PortOpen, BytesFromBeforeTheOpenAreNoReply)
+{
+    struct Row {
+        const char* name;
+        std::string left;
+        bool (*open)(unsigned, ComHandle*, uint32_t, uint8_t, uint8_t, uint8_t);
+    };
+    const Row rows[] = {
+        {"a poll record, main open", nul("0210011000"), OpenComPort},
+        {"noise without an end, long open", "\x15\x80 noise", OpenComPortLong},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.name);
+        TempPortsFolder folder;
+        SimBoard board;
+        ASSERT_TRUE(board.start(folder.path(), 7));
+        board.setReleaseText(kRelease);
+        board.send(r.left);
+        ASSERT_TRUE(board.waitForUnread(r.left.size()));
+
+        g_ReplyTimeout = 1.0;
+        ComHandle handle;
+        ASSERT_TRUE(r.open(7, &handle, 9600, 8, 0, 0));
+        const auto request = FrameRequest("FF", FRAMING_NUL);
+        const uint32_t length = static_cast<uint32_t>(request.size());
+        ASSERT_TRUE(WriteCommand(handle, request.data(), &length));
+        uint32_t count = 0;
+        ASSERT_TRUE(ReadReply(handle, READ_TO_NUL, g_ReplyBuffer, &count));
+        EXPECT_EQ(std::string(reinterpret_cast<char*>(g_ReplyBuffer), count), nul("FF" + kRelease));
+        CloseComPort(handle);
+        ResetSharedState();
+    }
+}
+
 } // namespace

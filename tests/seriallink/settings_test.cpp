@@ -97,7 +97,7 @@ TEST_F(SettingsFile, WriterBytesMatchTheGoldenFile)
 }
 
 // Every one of the forty keys reads back to the value that was written, texts with "=",
-// a key's name, cp1252 bytes and 300 characters included.
+// a key's name, cp1252 bytes and texts that fill their fields included.
 TEST_F(SettingsFile, EveryKeyReadsBackWhole)
 {
     TempPortsFolder ports;
@@ -111,7 +111,7 @@ TEST_F(SettingsFile, EveryKeyReadsBackWhole)
     for (int i = 0; i < kRS232CommandCount; ++i)
         g_RS232Commands[i] = "C" + std::to_string(i + 1) + "=x";
     g_RS232Commands[3] = "COM=5";
-    g_RS232Commands[4] = std::string(300, 'L');
+    g_RS232Commands[4] = std::string(255, 'L');
     g_RS232Commands[5] = "PortBaud=1200 \xC4\xD6\xDC ";
     g_SnifferSettings = {99, 1, {115200, 5, 1, 2}};
     g_FlashXC800.baud = -1;
@@ -129,7 +129,7 @@ TEST_F(SettingsFile, EveryKeyReadsBackWhole)
     EXPECT_EQ(g_BusAddress, 9u);
     EXPECT_EQ(g_BusPrefixAC, 1); // the addressing flags are applied
     EXPECT_EQ(g_RS232Commands[3], "COM=5");
-    EXPECT_EQ(g_RS232Commands[4], std::string(300, 'L'));
+    EXPECT_EQ(g_RS232Commands[4], std::string(255, 'L'));
     EXPECT_EQ(g_RS232Commands[5], "PortBaud=1200 \xC4\xD6\xDC ");
     EXPECT_EQ(g_LineSettings.baud, 19200u);
     EXPECT_EQ(g_SnifferSettings.portA, 99);
@@ -188,7 +188,7 @@ TEST_F(SettingsFile, OddFilesReadWithoutHarm)
         {"overlong line stays one line",
          "RS232Command5=" + std::string(100000, 'x') + "PortData=5\nPortData=6\n",
          [] {
-             EXPECT_EQ(g_RS232Commands[4].size(), 100010u);
+             EXPECT_EQ(g_RS232Commands[4], std::string(255, 'x'));
              EXPECT_EQ(g_LineSettings.dataBits, 6);
          }},
         {"LF line ends, any order, last wins", "ModulAddress=3\nPortParity=1\nModulAddress=4\n",
@@ -231,14 +231,11 @@ TEST_F(SettingsFile, OddFilesReadWithoutHarm)
         {"COM=261 is not port 5", "COM=261\n", [] { EXPECT_EQ(g_CurrentPort, 0); }},
         {"addresses outside 0 to 9 are 0", "ModulAddress=65541\n", [] { EXPECT_EQ(g_BusAddress, 0u); }},
         {"negative address is 0", "ModulAddress=-1\n", [] { EXPECT_EQ(g_BusAddress, 0u); }},
-        {"time-outs beyond reason are 0",
-         "PortTimeout=1e400\nPrintDelay=nan\nPortBaud=99999999999999999999999\n",
+        {"no number is 0", "PortTimeout=inf\nPrintDelay=nan\n",
          [] {
              EXPECT_EQ(g_ReplyTimeout, 0.0);
              EXPECT_EQ(g_PrintDelay, 0.0);
-             EXPECT_EQ(g_LineSettings.baud, 2147483647u);
          }},
-        {"infinity is 0", "PortTimeout=inf\n", [] { EXPECT_EQ(g_ReplyTimeout, 0.0); }},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -251,6 +248,116 @@ TEST_F(SettingsFile, OddFilesReadWithoutHarm)
         EXPECT_EQ(std::count(text.begin(), text.end(), '\n'), 41);
     }
     EXPECT_TRUE(prompt.shown.empty());
+}
+
+struct SpoiledCase {
+    const char* name;
+    std::string bytes;
+    bool readOnly;                       // no write bit, as a technician protects a file
+    std::function<void()> check;         // the settings after reading
+    std::vector<std::string> savedLines; // lines the saved file holds (ignored when read-only)
+};
+
+// Files spoiled by hand or by a tool: what is read stays within what the program can
+// hold, the saved file is sound again, and a file that may not be written is not.
+TEST_F(SettingsFile, SpoiledFilesAreReadSoundlyAndSavedOnlyWhenWritable)
+{
+    const std::string longCommand = std::string(1 << 20, 'c'); // a 1 MB line
+    const std::vector<SpoiledCase> cases{
+        {"read-only file is left alone",
+         "PortBaud=4800\r\n",
+         true,
+         [] { EXPECT_EQ(g_LineSettings.baud, 4800u); },
+         {}},
+        {"overlong command and paths are cut to their fields",
+         "RS232Command3=" + longCommand + "\r\nFirmwareFile=" + std::string(400, 'f') + "\r\nStoragePath=" +
+             std::string(260, 'p') + "\r\nFirmwareFile2=" + std::string(259, 'g') + "\r\n",
+         false,
+         [] {
+             EXPECT_EQ(g_RS232Commands[2], std::string(255, 'c'));
+             EXPECT_EQ(g_FlashC165.firmwareFile, std::string(259, 'f'));
+             EXPECT_EQ(g_LastSaveDir, std::string(259, 'p'));
+             EXPECT_EQ(g_FlashXC800.firmwareFile, std::string(259, 'g'));
+         },
+         {"RS232Command3=" + std::string(255, 'c'), "FirmwareFile=" + std::string(259, 'f')}},
+        {"exponents are read as written",
+         "PortTimeout=1e12\r\nPrintDelay=2.5E-1\r\n",
+         false,
+         [] {
+             EXPECT_EQ(g_ReplyTimeout, 1e12);
+             EXPECT_EQ(g_PrintDelay, 0.25);
+         },
+         {"PortTimeout=1000000000000.000000", "PrintDelay=0.250000"}},
+        {"numbers no field holds keep the defaults",
+         "PortTimeout=1e400\r\nPrintDelay=-1e999\r\nPortBaud=99999999999\r\nPortData=300\r\n"
+         "SnifferBaud=-3000000000\r\nPortBaud2=99999999999999999999999\r\n",
+         false,
+         [] {
+             EXPECT_EQ(g_ReplyTimeout, 15.0);
+             EXPECT_EQ(g_PrintDelay, 1.0);
+             EXPECT_EQ(g_LineSettings.baud, 9600u);
+             EXPECT_EQ(g_LineSettings.dataBits, 8);
+             EXPECT_EQ(g_SnifferSettings.line.baud, 9600u);
+             EXPECT_EQ(g_FlashXC800.baud, 115200);
+         },
+         {"PortTimeout=15.000000", "PortBaud=9600", "PortData=8"}},
+        {"addressing flags: any number but 0 is on",
+         "EnableModulAddress=7\r\nEnableVesko=256\r\nModulAddress=3\r\n",
+         false,
+         [] {
+             EXPECT_EQ(g_BusMode, 1);
+             EXPECT_EQ(g_BusPrefixAC, 1);
+         },
+         {"EnableModulAddress=1", "EnableVesko=1"}},
+        {"addressing flags: only 0 is off",
+         "EnableModulAddress=-1\r\nEnableVesko=0\r\n",
+         false,
+         [] {
+             EXPECT_EQ(g_BusMode, 1);
+             EXPECT_EQ(g_BusPrefixAC, 0);
+         },
+         {"EnableModulAddress=1", "EnableVesko=0"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        prompt.shown.clear();
+        const std::string bytes = "[COM-CFG]\r\n" + c.bytes;
+        writeBytes(cfg, bytes);
+        if (c.readOnly)
+            fs::permissions(cfg, fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+        EXPECT_TRUE(LoadComSettings(cfg));
+        c.check();
+        g_RS232Commands[16] = "changed"; // so that a save would show
+
+        const bool saved = SaveComSettings(cfg);
+        EXPECT_EQ(std::distance(fs::directory_iterator(dir), fs::directory_iterator()), 1);
+        if (c.readOnly) {
+            EXPECT_FALSE(saved);
+            EXPECT_EQ(readBytes(cfg), bytes);
+            EXPECT_EQ(fs::status(cfg).permissions() & fs::perms::all,
+                      fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+            EXPECT_EQ(prompt.texts(), std::vector<std::string>{"Cannot write the settings file " + cfg});
+        } else {
+            EXPECT_TRUE(saved);
+            EXPECT_TRUE(prompt.shown.empty());
+            const std::string file = readBytes(cfg);
+            EXPECT_LT(file.size(), 4096u);
+            for (const auto& line : c.savedLines)
+                EXPECT_NE(file.find("\r\n" + line + "\r\n"), std::string::npos) << line;
+        }
+        fs::remove(cfg);
+        ResetComSettings();
+    }
+}
+
+// A replaced file keeps the permissions the technician gave it.
+TEST_F(SettingsFile, SaveKeepsTheFilePermissions)
+{
+    writeBytes(cfg, "[COM-CFG]\r\n");
+    fs::permissions(cfg, fs::perms::owner_read | fs::perms::owner_write);
+    ASSERT_TRUE(SaveComSettings(cfg));
+    EXPECT_EQ(fs::status(cfg).permissions() & fs::perms::all, fs::perms::owner_read | fs::perms::owner_write);
+    EXPECT_NE(readBytes(cfg).find("PortBaud=9600"), std::string::npos);
 }
 
 TEST_F(SettingsFile, MissingFileLeavesDefaults)

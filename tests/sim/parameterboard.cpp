@@ -1,6 +1,7 @@
 #include "parameterboard.h"
 
 #include <cstdio>
+#include <iterator>
 
 ParameterBoard::ParameterBoard(SimBoard& board)
 {
@@ -39,6 +40,15 @@ ParameterBoard::ParameterBoard(SimBoard& board)
         std::snprintf(text, sizeof text, "%s%u\n", r.text.c_str(), m_scan[r.text[2] - '0']);
         return SimBoard::bytes(text);
     });
+    board.on("F4", [this](const SimRequest& r) -> SimBoard::Reply {
+        if (r.text != "F4") return std::nullopt;
+        std::lock_guard lock(m_mutex);
+        std::vector<uint8_t> reply{'F', '4'};
+        for (int shift : {12, 8, 4, 0})
+            reply.push_back(static_cast<uint8_t>(0x30 | ((m_extended >> shift) & 0x0F)));
+        reply.push_back(0);
+        return reply;
+    });
     board.on("E", [this](const SimRequest& r) -> SimBoard::Reply {
         store(r);
         return std::nullopt;
@@ -62,7 +72,9 @@ void ParameterBoard::store(const SimRequest& r)
         // Byte pair: the first byte comes back as the low byte.
         const auto first = static_cast<uint8_t>(r.text[2]);
         const auto second = static_cast<uint8_t>(r.text[3]);
-        m_registers[static_cast<uint8_t>(id)] = static_cast<uint16_t>(second * 256 + first);
+        m_registers[static_cast<uint8_t>(id)] = m_highFirst.count(static_cast<uint8_t>(id))
+                                                    ? static_cast<uint16_t>(first * 256 + second)
+                                                    : static_cast<uint16_t>(second * 256 + first);
     }
 }
 
@@ -98,9 +110,17 @@ std::vector<uint8_t> ParameterBoard::nibblePage(char pageCode) const
 
 SimBoard::Reply ParameterBoard::page(const SimRequest& r, char pageCode)
 {
+    bool earlier = false;
     {
         std::lock_guard lock(m_mutex);
         if (m_silent[pageCode]) return std::nullopt;
+        earlier = m_earlier;
+    }
+    // An earlier board answers its one block in nibble groups when it is addressed.
+    if (earlier && pageCode == 'B' && !r.prefix.empty() && r.text == "FB") {
+        auto reply = nibblePage('C');
+        reply[1] = 'B'; // the echo of the request
+        return reply;
     }
     if (r.text.size() == 3 && r.text[2] == '1') return nibblePage(pageCode);
     if (r.text.size() == 2) return plainPage(pageCode);
@@ -131,6 +151,31 @@ void ParameterBoard::setPageSilent(char pageCode, bool silent)
 {
     std::lock_guard lock(m_mutex);
     m_silent[pageCode] = silent;
+}
+
+void ParameterBoard::setEarlier(bool earlier)
+{
+    std::lock_guard lock(m_mutex);
+    m_earlier = earlier;
+    if (!earlier) return;
+    for (auto it = m_registers.begin(); it != m_registers.end();)
+        it = (it->first & 0xF0) == 0xD0 ? m_registers.erase(it) : std::next(it);
+    m_registers[0xE2] = 0xA285; // flags 1, 3 / flags 10, 14 (bit 7 of each byte set)
+    m_registers[0xE3] = 0x89EC; // speeds 12, 9 and 7
+    // The speed pair's first byte comes back as the high byte.
+    m_highFirst.insert(0xE3);
+}
+
+void ParameterBoard::setExtendedValue(uint16_t value)
+{
+    std::lock_guard lock(m_mutex);
+    m_extended = value;
+}
+
+void ParameterBoard::setHighByteFirst(const std::set<uint8_t>& ids)
+{
+    std::lock_guard lock(m_mutex);
+    m_highFirst.insert(ids.begin(), ids.end());
 }
 
 void ParameterBoard::setCounter(uint32_t counter)

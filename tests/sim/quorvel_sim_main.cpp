@@ -1,22 +1,37 @@
 // Runs a simulated controller board on a pseudo-terminal and links it as COMn in the
 // ports folder, so the program finds it like a real port.
 // The board answers identification, serial number and counter, keeps its parameter
-// registers, echoes driver-line requests and answers the sensor and analogue polls.
+// registers, echoes driver-line requests, answers the sensor and analogue polls, and
+// takes a new serial number ("F1") and the card counter clear ("FD"). A
+// release text of an earlier controller (second character '3' or below) makes it an
+// earlier board: one register block, in nibble groups to an addressed "FB", and "F4".
 // With --c165 it is a C165 board in its bootstrap mode instead, for Flashtool C165.
 //   quorvel-sim [--port N] [--release TEXT] [--address A] [--fault NAME] [--card IDENTITY]
-//               [--c165 20|25]
+//               [--extended VALUE] [--chip [--pcsc-state FILE]] [--c165 20|25]
+//   quorvel-sim --port N --commandline   replies in two chunks, for the RS232 command line
+//   quorvel-sim --sniffer A B            a host and a board talking, seen on COMA and COMB
 #include "c165sim.h"
 #include "carddevice.h"
+#include "chipstation.h"
+#include "commandlineboard.h"
+#include "fakepcsc.h"
+#include "framing.h"
 #include "motorboard.h"
 #include "parameterboard.h"
 #include "sensorboard.h"
 #include "serialport.h"
+#include "serviceboard.h"
 #include "simboard.h"
+#include "snifferline.h"
 
+#include <chrono>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <map>
+#include <memory>
+#include <mutex>
 #include <string>
 #include <thread>
 
@@ -38,6 +53,71 @@ SimBoard::Fault faultByName(const std::string& n)
     if (n == "garbage") return SimBoard::Fault::Garbage;
     return SimBoard::Fault::None;
 }
+
+// A request as a line of text: bytes outside printable ASCII as \xNN (the serial number's
+// byte form carries raw bytes).
+std::string printable(const std::string& text)
+{
+    std::string out;
+    for (unsigned char c : text) {
+        if (c >= 0x20 && c < 0x7F && c != '\\') {
+            out += static_cast<char>(c);
+        } else {
+            char hex[8];
+            std::snprintf(hex, sizeof hex, "\\x%02X", c);
+            out += hex;
+        }
+    }
+    return out;
+}
+
+// Prints what came since the last look as one line, unprintable bytes as <HH>.
+void showNew(const char* what, const std::vector<uint8_t>& bytes, size_t& shown)
+{
+    if (shown >= bytes.size()) return;
+    std::string line;
+    for (; shown < bytes.size(); ++shown) {
+        const uint8_t b = bytes[shown];
+        char hex[8];
+        std::snprintf(hex, sizeof hex, "<%02X>", b);
+        line += (b >= 0x20 && b < 0x7F) ? std::string(1, static_cast<char>(b)) : std::string(hex);
+    }
+    std::printf("%s %s\n", what, line.c_str());
+}
+
+// The sniffer's two ports: a host asks a board, the taps carry both directions.
+int runSnifferLine(const std::string& folder, unsigned portA, unsigned portB, const std::string& release,
+                   const std::string& fault)
+{
+    if (portA == 0 || portB == 0 || portA == portB) {
+        std::fprintf(stderr, "quorvel-sim: --sniffer needs two different port numbers\n");
+        return 2;
+    }
+    SnifferLine line;
+    if (!release.empty()) line.device().setReleaseText(release);
+    line.device().setFault(faultByName(fault));
+    if (!line.start(folder, portA, portB)) {
+        std::fprintf(stderr, "quorvel-sim: cannot create the pseudo-terminals or the links in %s\n",
+                     folder.c_str());
+        return 1;
+    }
+    std::printf("Host and board talking; host -> COM%u, board -> COM%u in %s. Ctrl+C ends it.\n", portA,
+                portB, folder.c_str());
+    std::fflush(stdout);
+    std::signal(SIGINT, onSignal);
+    std::signal(SIGTERM, onSignal);
+    line.talk({SimBoard::nulReply("FF"), SimBoard::nulReply("F9")}, 1000);
+    size_t hostShown = 0, deviceShown = 0;
+    while (!stopRequested) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(200));
+        showNew("host  ->", line.hostSent(), hostShown);
+        showNew("board <-", line.deviceSent(), deviceShown);
+        std::fflush(stdout);
+    }
+    line.stop();
+    return 0;
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -47,6 +127,11 @@ int main(int argc, char** argv)
     int address = -1;
     std::string fault;
     std::string card;
+    int extended = -1;
+    bool chip = false;
+    std::string pcscState;
+    bool commandLine = false;
+    unsigned snifferA = 0, snifferB = 0;
     int c165Clock = 0;
     for (int i = 1; i < argc; ++i) {
         std::string a = argv[i];
@@ -61,30 +146,90 @@ int main(int argc, char** argv)
             fault = next();
         else if (a == "--card")
             card = next();
+        else if (a == "--extended")
+            extended = std::atoi(next().c_str());
+        else if (a == "--chip")
+            chip = true;
+        else if (a == "--pcsc-state")
+            pcscState = next();
+        else if (a == "--commandline")
+            commandLine = true;
         else if (a == "--c165")
             c165Clock = std::atoi(next().c_str());
-        else {
+        else if (a == "--sniffer") {
+            snifferA = static_cast<unsigned>(std::atoi(next().c_str()));
+            snifferB = static_cast<unsigned>(std::atoi(next().c_str()));
+        } else {
             std::printf("usage: quorvel-sim [--port N] [--release TEXT] [--address A] "
                         "[--fault silent|repeat|refuse|truncated|chunked|endless|garbage] [--card IDENTITY] "
-                        "[--c165 20|25]\n"
+                        "[--extended VALUE] [--chip [--pcsc-state FILE]] [--c165 20|25]\n"
+                        "       quorvel-sim [--port N] --commandline [--release TEXT]\n"
+                        "       quorvel-sim --sniffer A B [--release TEXT] [--fault NAME]\n"
                         "  --card makes it a card device that answers \"69\" with IDENTITY\n"
+                        "  --extended sets the value an earlier affixer reports to \"F4\"\n"
+                        "  --chip makes it a chip station (--release sets its identity); --pcsc-state FILE\n"
+                        "    puts its card into the reader of the fake PC/SC library that reads FILE\n"
+                        "  --commandline answers \"FF\" and echoes CR LF requests, each reply in two\n"
+                        "    chunks 40 ms apart\n"
+                        "  --sniffer A B lets a host ask a board \"FF\" and \"F9\" every second; what the\n"
+                        "    host sends arrives on COMA, what the board answers on COMB\n"
                         "  --c165 makes it a C165 board (20 or 25 MHz) waiting in its bootstrap loader\n");
             return a == "--help" ? 0 : 2;
         }
     }
+    const std::string folder = PortsFolder();
+    if (snifferA != 0 || snifferB != 0) return runSnifferLine(folder, snifferA, snifferB, release, fault);
     SimBoard board;
     // Later handlers win: the parameter registers answer the page requests.
     MotorBoard motor(board);
     SensorBoardSim sensors(board);
     ParameterBoard parameters(board);
+    ServiceBoard service(board);
+    service.alsoClears([&parameters] { parameters.setCounter(0); });
     if (!card.empty()) InstallCardDeviceHandlers(board, card);
     // A fixed seed: the untouched flash reads the same in every session.
     SimC165 c165(165, c165Clock == 25 ? 0xD5 : 0xB5);
     if (c165Clock != 0) AttachC165(board, c165);
+    std::unique_ptr<ChipStationSim> station;
+    std::mutex readersMutex;
+    std::map<int, std::vector<uint8_t>> contacted;
+    if (chip) {
+        station = std::make_unique<ChipStationSim>(&board);
+        if (!release.empty()) station->setReleaseText(release);
+        if (!pcscState.empty()) {
+            // One reader per station; a contacted card sits in its station's reader.
+            auto write = [&] {
+                std::vector<std::string> readers;
+                std::vector<FakePcscCard> cards;
+                for (int s = 0; s < 10; ++s)
+                    readers.push_back(SimulatedReaderName(s));
+                for (const auto& [s, atr] : contacted)
+                    cards.push_back(FakePcscCard{SimulatedReaderName(s), atr});
+                WriteFakePcscState(pcscState, readers, cards);
+            };
+            write();
+            station->onCardContact = [&, write](int s, bool in, const std::vector<uint8_t>& atr) {
+                std::lock_guard<std::mutex> lock(readersMutex);
+                if (in)
+                    contacted[s] = atr;
+                else
+                    contacted.erase(s);
+                write();
+            };
+        }
+    }
     if (!release.empty()) board.setReleaseText(release);
+    // An earlier controller's board, and the traverse transport's own register forms.
+    if (!release.empty() && !IsV3Release(release)) parameters.setEarlier(true);
+    if (release.find("Traversetransport") != std::string::npos)
+        parameters.setHighByteFirst({0xE0, 0xE1, 0xE7, 0xE8});
+    if (extended >= 0) parameters.setExtendedValue(static_cast<uint16_t>(extended));
+    std::unique_ptr<CommandLineBoard> commandLineBoard;
+    if (commandLine)
+        commandLineBoard = release.empty() ? std::make_unique<CommandLineBoard>(board)
+                                           : std::make_unique<CommandLineBoard>(board, release);
     board.setOwnAddress(address);
     board.setFault(faultByName(fault));
-    const std::string folder = PortsFolder();
     if (!board.start(folder, port)) {
         std::fprintf(stderr, "quorvel-sim: cannot create the pseudo-terminal or the link in %s\n",
                      folder.c_str());
@@ -100,7 +245,7 @@ int main(int argc, char** argv)
         std::this_thread::sleep_for(std::chrono::milliseconds(100));
         auto texts = board.requestTexts();
         for (; shown < texts.size(); ++shown)
-            std::printf("request: %s\n", texts[shown].c_str());
+            std::printf("request: %s\n", printable(texts[shown]).c_str());
         for (const auto& e : c165.takeEvents())
             std::printf("C165: %s\n", e.c_str());
         std::fflush(stdout);

@@ -1,5 +1,6 @@
 #include "simboard.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <cstdlib>
@@ -7,6 +8,7 @@
 #include <fcntl.h>
 #include <filesystem>
 #include <poll.h>
+#include <sys/ioctl.h>
 #include <termios.h>
 #include <unistd.h>
 
@@ -145,6 +147,12 @@ void SimBoard::setByteHandler(ByteHandler handler)
     m_byteHandler = std::move(handler);
 }
 
+void SimBoard::frameByLength(const std::string& code, LengthRule length)
+{
+    std::lock_guard lock(m_mutex);
+    m_lengthRules.emplace_back(code, std::move(length));
+}
+
 void SimBoard::send(const std::vector<uint8_t>& b)
 {
     writeAll(b);
@@ -189,6 +197,18 @@ bool SimBoard::waitForRequests(size_t n, int timeoutMs) const
             std::lock_guard lock(m_mutex);
             if (m_requests.size() >= n) return true;
         }
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    return false;
+}
+
+bool SimBoard::waitForUnread(size_t n, int timeoutMs) const
+{
+    for (int waited = 0; waited <= timeoutMs; waited += 5) {
+        int queued = 0;
+        if (m_slaveKeep >= 0 && ioctl(m_slaveKeep, FIONREAD, &queued) == 0 &&
+            static_cast<size_t>(queued) >= n)
+            return true;
         std::this_thread::sleep_for(std::chrono::milliseconds(5));
     }
     return false;
@@ -262,7 +282,24 @@ void SimBoard::handleInput(const uint8_t* data, size_t n)
             }
             SimRequest req;
             bool complete = false;
-            if (b == 0) {
+            bool byLength = false;
+            for (const auto& [code, rule] : m_lengthRules) {
+                if (m_pending.size() < code.size() ||
+                    !std::equal(code.begin(), code.end(), m_pending.begin()))
+                    continue;
+                byLength = true;
+                const size_t length = rule(m_pending);
+                if (length != 0 && m_pending.size() >= length) {
+                    const bool zeroEnd = m_pending.back() == 0;
+                    req.text.assign(m_pending.begin(), m_pending.end() - (zeroEnd ? 1 : 0));
+                    req.kind = SimRequest::Kind::Nul;
+                    complete = true;
+                }
+                break;
+            }
+            if (byLength) {
+                // Its zero bytes and line ends are data.
+            } else if (b == 0) {
                 req.text.assign(m_pending.begin(), m_pending.end() - 1);
                 req.kind = SimRequest::Kind::Nul;
                 complete = true;

@@ -72,6 +72,11 @@ public:
     // answers (silent, noise, an endless stream, a hang-up at the first byte).
     using ByteHandler = std::function<Reply(const std::vector<uint8_t>& arrived)>;
     void setByteHandler(ByteHandler handler);
+    // Requests of a fixed layout whose data may hold zero bytes or CR LF: once the bytes
+    // collected begin with code, length(bytes) gives the request's length, or 0 while it
+    // cannot tell yet. The request's text is its bytes without a final zero byte.
+    using LengthRule = std::function<size_t(const std::vector<uint8_t>& collected)>;
+    void frameByLength(const std::string& code, LengthRule length);
     // Sends bytes unasked (polled records, noise).
     void send(const std::vector<uint8_t>& bytes);
     void send(const std::string& bytes);
@@ -83,6 +88,9 @@ public:
     void clearRecords();
     // Waits (up to timeoutMs) until at least n requests have arrived.
     bool waitForRequests(size_t n, int timeoutMs = 3000) const;
+    // Waits (up to timeoutMs) until at least n bytes the board sent wait unread in the
+    // program's side of the line, so a test knows they are there before it opens it.
+    bool waitForUnread(size_t n, int timeoutMs = 3000) const;
 
     // Register store of set commands: register code ("E3", "D1") -> last value text.
     std::map<std::string, std::string> registers() const;
@@ -122,6 +130,7 @@ private:
     std::vector<std::pair<std::string, Handler>> m_handlers;
     ByteHandler m_byteHandler;
     std::atomic<bool> m_bytesArrived{false};
+    std::vector<std::pair<std::string, LengthRule>> m_lengthRules;
     std::map<std::string, std::string> m_registers;
     std::map<std::string, int> m_repeatCount;
     std::string m_releaseText;

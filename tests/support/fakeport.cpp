@@ -94,6 +94,13 @@ bool FakePort::purge()
     return true;
 }
 
+bool FakePort::discardInput()
+{
+    deliverDue();
+    m_rx.clear();
+    return true;
+}
+
 bool FakePort::cts(bool& present)
 {
     if (modemFails) return false;

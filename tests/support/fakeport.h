@@ -47,6 +47,7 @@ public:
     long read(uint8_t* data, size_t max) override;
     long write(const uint8_t* data, size_t length) override;
     bool purge() override;
+    bool discardInput() override;
     bool cts(bool& present) override;
     bool setBreak(bool on) override;
     void waitReadable(int ms) override;

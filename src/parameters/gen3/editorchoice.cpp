@@ -115,10 +115,7 @@ bool ParameterEditorAvailable(ParameterEditorId id)
 
 void OpenParameterEditor()
 {
-    DelayMs(200);
-    PurgeComPort(g_ComHandle);
-    DelayMs(200);
-    PurgeComPort(g_ComHandle);
+    SettleAndPurge(g_ComHandle);
     std::string releaseText;
     for (int repeats = 0;; ++repeats) {
         const IdentifyResult result = ReadReleaseText(g_ComHandle, &releaseText, false);

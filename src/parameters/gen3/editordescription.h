@@ -1,7 +1,9 @@
 #pragma once
 #include "moduletypes.h"
+#include "parametercodecs.h"
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -31,6 +33,7 @@ struct ControlDesc {
     ControlKind kind = ControlKind::Label;
     std::string text; // template text (cp1252)
     int x = 0, y = 0, w = 0, h = 0;
+    bool startsDisabled = false; // disabled in the template
 };
 
 // --- Fields -----------------------------------------------------------------------------
@@ -49,6 +52,12 @@ enum class Colouring : uint8_t {
     ByValue,             // 0: white on red (enabled) / white on silver (disabled)
     ByValueWhenDisabled, // framework colours while enabled, by value while disabled
     AnalogueValue,       // by value while enabled; disabled: 0 white on silver, else black on light grey
+    ZeroWhileEnabled,    // enabled: only a 0 is coloured (white on red); disabled: by value
+};
+
+// The limits the data exchange holds a number to ("Enter an integer between %1 and %2.").
+struct ValueRange {
+    int64_t min = 0, max = 0;
 };
 
 struct FieldDesc {
@@ -61,6 +70,7 @@ struct FieldDesc {
     Colouring colouring = Colouring::Framework;
     bool digitsOnly = true;  // the edit takes digits only
     std::vector<int> radios; // Choice: the radio buttons in index order
+    std::optional<ValueRange> range;
 };
 
 // --- Registers --------------------------------------------------------------------------
@@ -72,11 +82,27 @@ enum class Page : uint8_t {
 };
 
 enum class RegisterKind : uint8_t {
-    Decimal,      // fields[0] = high * 256 + low; DecimalSetCommand
-    OffsetChoice, // fields[0] offset in bits 0-13, fields[1] choice 0-3 in bits 14-15; DecimalSetCommand
-    ByteHalves,   // fields[0] low byte, fields[1] high byte; DecimalSetCommand of high * 256 + low
-    BytePair,     // packed bytes (slots below); BytePairSetCommand
-    SerialNumber, // the board's serial number (replaces the "F9" reading); no Set
+    Decimal,          // fields[0] = high * 256 + low (a Signed field: 16 bits signed); DecimalSetCommand
+    OffsetChoice,     // fields[0] offset in bits 0-13, fields[1] choice 0-3 in bits 14-15; DecimalSetCommand
+    ByteHalves,       // fields[0] low byte, fields[1] high byte; DecimalSetCommand of high * 256 + low
+    BytePair,         // packed bytes (slots below); BytePairSetCommand
+    SerialNumber,     // the board's serial number (replaces the "F9" reading); no Set
+    StepperSpeedPair, // fields[0..2]: speeds 1-3 (StepperSpeedPair); BytePairSetCommand
+};
+
+// How a Decimal register goes on the wire.
+enum class WireForm : uint8_t {
+    Decimal5,  // DecimalSetCommand, "E0%05d"
+    RawWord,   // the value's high and low byte, "E0%c%c"
+    TwoDigits, // ShortSetCommand "E7%02d"; read back as two digits
+};
+
+// A wire form that holds while g_ModuleType is `type`.
+struct ModuleForm {
+    ModuleType type = kModuleUnknown;
+    WireForm form = WireForm::Decimal5;
+    bool zeroSentAsOne = false; // a 0 goes out (and shows) as 1
+    bool addressed = true;      // preceded by the module address on a shared line
 };
 
 enum class SlotKind : uint8_t {
@@ -106,6 +132,11 @@ struct RegisterDesc {
     bool lowAtLeastOne = false; // a half of 0 is sent (and shown) as 1
     bool highAtLeastOne = false;
     uint32_t highWhenBothZero = 0; // both halves 0: the high half becomes this (0: unchanged)
+    // Decimal: the forms some modules take instead of DecimalSetCommand.
+    std::vector<ModuleForm> moduleForms;
+    // StepperSpeedPair
+    LineFeedRule lineFeed = LineFeedRule::ByThirdSpeed;
+    bool thirdSpeedZeroSentAsOne = false; // speed 3 of 0 goes out as 1 like speeds 1 and 2
 };
 
 // --- Buttons that are neither Set nor Get ----------------------------------------------
@@ -139,6 +170,28 @@ struct CaptionDesc {
     bool subKey = false; // applied only when the entry's sub-key occurs as well
 };
 
+// When a refinement of an entry applies: the release text contains one of `anyOf` (none
+// given: any text) and, with `after`, the release date is later than it (a text without a
+// date never is).
+struct KeyCondition {
+    std::vector<std::string> anyOf;
+    std::optional<ReleaseDate> after;
+};
+
+// What an entry's refinement changes.
+struct EntryChanges {
+    std::vector<CaptionDesc> captions;
+    std::vector<int> enable;  // controls enabled
+    std::vector<int> disable; // controls disabled (a speed the module lacks)
+    bool thirdSpeed = false;  // the module has a third stepper speed: its edit is enabled
+    int extendedRead = -1;    // the extended-read level it sets (-1: unchanged)
+};
+struct Refinement {
+    KeyCondition when;
+    EntryChanges then;
+    EntryChanges otherwise;
+};
+
 struct ModuleEntry {
     std::string key;
     std::string subKey; // empty: none
@@ -146,11 +199,16 @@ struct ModuleEntry {
     std::vector<CaptionDesc> captions;
     std::vector<int> enable; // further controls enabled without a caption of their own
     std::vector<int> show;   // optional buttons enabled and shown
+    std::vector<int> disable;
+    bool thirdSpeed = false;
+    // Applied in order after the entry's own changes; a later caption replaces an earlier.
+    std::vector<Refinement> refinements;
 };
 
 enum class NoKeyRule : uint8_t {
-    KeepRfu,   // everything stays "rfu" and disabled; g_ModuleType is not written
-    EnableAll, // module type 46, every control of the "rfu" step enabled again
+    KeepRfu,        // everything stays "rfu" and disabled; g_ModuleType is not written
+    EnableAll,      // module type 46, every control of the "rfu" step enabled again
+    UnknownKeepRfu, // module type 46; everything stays "rfu" and disabled
 };
 
 struct KeyTable {
@@ -168,6 +226,7 @@ enum class RowKind : uint8_t {
     ChoiceValue, // prefix + "%s = %d": the selected radio's caption, field; skipped when `caption` reads
                  // "rfu"
     ChoiceLine,  // texts[choice] (texts[0] for no choice or one out of range); never skipped
+    ThirdSpeed,  // as Speed, with `fallbackField` while the module has no third speed
 };
 
 struct SheetRow {
@@ -177,6 +236,7 @@ struct SheetRow {
     int choiceField = -1;           // ChoiceValue, ChoiceLine
     std::string prefix;             // ChoiceValue: "contact: "
     std::vector<std::string> texts; // ChoiceLine
+    int fallbackField = -1;         // ThirdSpeed
 };
 
 struct SheetSection {
@@ -186,7 +246,48 @@ struct SheetSection {
 
 // --- The editor ---------------------------------------------------------------------
 
-enum class IdentityStep : uint8_t { SerialNumber, Counter, Release };
+// The start-up's exchanges and steps in their order. Modules is the "rfu" step, the key
+// table (with the extended read it asks for) and the window title; without it in the
+// list it follows the others.
+enum class IdentityStep : uint8_t { SerialNumber, Counter, Release, Modules };
+
+// How an editor addresses its board on a shared line (g_BusMode).
+enum class Addressing : uint8_t {
+    AcOrAd,   // "AC%u" or "AD%u" as g_BusPrefixAC says: in front of reads, before sets
+    AdOnly,   // "AD%u" whatever g_BusPrefixAC says
+    SetsOnly, // reads go out plain; sets get "AD%u" before them
+    None,     // never addressed
+};
+
+// How the global counter is asked for on a shared line.
+enum class CounterForm : uint8_t {
+    NibblesOnSharedLine,        // "FA1", 11 bytes of nibble pairs
+    NibblesOrPlainOnSharedLine, // the same; a plain 7-byte reply is taken as it is
+    PlainOnSharedLine,          // "FA", 7 plain bytes
+};
+
+// When the counter is read: always, or only for a release date after `after` or a module
+// type in `alwaysFor`; otherwise it is 0 and nothing is sent.
+struct CounterRule {
+    std::optional<ReleaseDate> after;
+    std::vector<ModuleType> alwaysFor;
+};
+
+// A parameter page and its request on a plain and on a shared line (where the board
+// answers in nibble groups).
+struct BlockRequest {
+    Page page = Page::Integer;
+    std::string plain;
+    std::string shared;
+};
+
+// A value the board reports on its own ("F4", four nibble characters), read after the
+// key table and after each Get while the module's extended-read level is 1.
+struct ExtendedValueDesc {
+    int field = -1; // -1: none
+    std::string request = "F4";
+    bool zeroShownAsOne = true;
+};
 
 struct TitleRule {
     std::string key; // the release text contains it
@@ -203,7 +304,7 @@ struct EditorDescription {
     int templateId = 0;
     std::string title;                 // the template's caption
     int width = 0, height = 0;         // dialog units
-    std::vector<TitleRule> titleRules; // first match sets the window title at start-up
+    std::vector<TitleRule> titleRules; // first match sets the window title ("%s": the module name)
 
     std::vector<ControlDesc> controls;
     std::vector<FieldDesc> fields;
@@ -212,11 +313,24 @@ struct EditorDescription {
 
     std::vector<IdentityStep> identity{IdentityStep::SerialNumber, IdentityStep::Counter,
                                        IdentityStep::Release};
+    Addressing addressing = Addressing::AcOrAd;
+    CounterForm counterForm = CounterForm::NibblesOnSharedLine;
+    CounterRule counterRule;
+    std::optional<DateForm> dateForm; // where the release date stands, for the date rules
+    std::vector<BlockRequest> blocks{{Page::Integer, "FC", "FC1"}, {Page::FlagSpeed, "FB", "FB1"}};
+    ExtendedValueDesc extendedValue;
+    // The module's third stepper speed is kept in g_ThirdSpeedPresent (0 at start-up, set by
+    // its key entry); speed 3 of a StepperSpeedPair reads as 0 without it.
+    bool keepsThirdSpeed = false;
+    // A Set takes and checks only the fields of its own register; others stay as they were.
+    bool setTakesOwnFields = false;
     std::vector<RegisterDesc> registers;
     std::vector<ActionButtonDesc> actions;
     int getButton = 0, saveButton = 0, printButton = 0, okButton = 1;
 
     KeyTable keys;
+    // Controls the "rfu" step leaves as the template has them.
+    std::vector<int> rfuKeeps;
 
     std::vector<SheetMark> sheetMarks; // first match is the mark of the default sheet name
     std::vector<SheetSection> sheet;

@@ -51,7 +51,15 @@ std::string format(const char* fmt, const std::string& a, unsigned long b = 0)
     return text;
 }
 
+bool contains(const std::vector<int>& list, int id)
+{
+    return std::find(list.begin(), list.end(), id) != list.end();
+}
+
 } // namespace
+
+int g_ThirdSpeedPresent = 0;
+int g_ExtendedRead = 0;
 
 void WriteEditorColours()
 {
@@ -67,13 +75,22 @@ ParameterEditorModel::ParameterEditorModel(const EditorDescription& description)
 {
     for (const auto& f : m_d.fields)
         m_values.push_back(f.start);
-    for (const auto& c : m_d.controls)
+    for (const auto& c : m_d.controls) {
         if (c.id != 0) m_texts[c.id] = c.text;
+        if (c.id != 0 && c.startsDisabled) setEnabled(c.id, false);
+    }
     // The template keeps the optional buttons disabled and hidden.
     for (const auto& a : m_d.actions) {
         setEnabled(a.control, false);
         setShown(a.control, false);
     }
+}
+
+void ParameterEditorModel::setReleaseText(const std::string& t)
+{
+    m_release = t;
+    m_date.reset();
+    if (m_d.dateForm) m_date = ParseReleaseDate(m_release, *m_d.dateForm);
 }
 
 uint32_t ParameterEditorModel::serialNumber() const
@@ -166,6 +183,9 @@ EditColours ParameterEditorModel::colours(int field) const
     case Colouring::ByValueWhenDisabled:
         if (!enabled) byValue();
         break;
+    case Colouring::ZeroWhileEnabled:
+        if (!enabled || zero) byValue();
+        break;
     case Colouring::AnalogueValue:
         byValue();
         if (!enabled && !zero) c.text = g_ColorTable[1];
@@ -174,11 +194,24 @@ EditColours ParameterEditorModel::colours(int field) const
     return c;
 }
 
-bool ParameterEditorModel::takeControls(const ControlInput& input)
+std::vector<int> ParameterEditorModel::registerFieldsOf(int button) const
+{
+    const int r = FindRegisterBySetButton(m_d, button);
+    if (r < 0) return {};
+    const auto& reg = m_d.registers[static_cast<size_t>(r)];
+    std::vector<int> fields = reg.fields;
+    for (const auto* slots : {&reg.first, &reg.second})
+        for (const auto& s : *slots)
+            fields.push_back(s.field);
+    return fields;
+}
+
+bool ParameterEditorModel::takeControls(const ControlInput& input, const std::vector<int>* only)
 {
     for (int f : m_d.exchangeOrder) {
         const auto& fd = m_d.fields.at(static_cast<size_t>(f));
         if (isIdentity(m_d, f)) continue; // read-only: nothing the technician can change
+        if (only && !contains(*only, f)) continue;
         switch (fd.kind) {
         case FieldKind::Text:
             break;
@@ -192,6 +225,13 @@ bool ParameterEditorModel::takeControls(const ControlInput& input)
                              isSigned ? INT32_MAX : UINT32_MAX, &v)) {
                 ShowMessage(isSigned ? "Enter an integer." : "Enter a positive integer.",
                             MsgIcon::Exclamation);
+                return false;
+            }
+            if (fd.range && (v < fd.range->min || v > fd.range->max)) {
+                char text[96];
+                std::snprintf(text, sizeof text, "Enter an integer between %lld and %lld.",
+                              static_cast<long long>(fd.range->min), static_cast<long long>(fd.range->max));
+                ShowMessage(text, MsgIcon::Exclamation);
                 return false;
             }
             setValue(f, v);
@@ -222,68 +262,129 @@ void ParameterEditorModel::startUp()
     WriteEditorColours();
     PurgeComPort(g_ComHandle);
     ClearStatusText();
-    bool releaseRead = false;
+    bool releaseRead = false, modulesApplied = false;
     for (IdentityStep step : m_d.identity) {
         switch (step) {
         case IdentityStep::SerialNumber: {
             uint32_t serial = 0;
-            if (ReadSerialNumber(&serial) == ReadOutcome::Ok) {
+            if (ReadSerialNumber(&serial, m_d.addressing) == ReadOutcome::Ok) {
                 if (m_d.serialField >= 0) setValue(m_d.serialField, serial);
             } else {
                 noteNoReply();
             }
             break;
         }
-        case IdentityStep::Counter: {
-            uint32_t counter = 0;
-            if (ReadGlobalCounter(&counter) == ReadOutcome::Ok) {
-                if (m_d.counterField >= 0) {
-                    const bool isSigned =
-                        m_d.fields[static_cast<size_t>(m_d.counterField)].kind == FieldKind::Signed;
-                    setValue(m_d.counterField, isSigned ? static_cast<int64_t>(static_cast<int32_t>(counter))
-                                                        : static_cast<int64_t>(counter));
-                }
-            } else {
-                noteNoReply();
-            }
+        case IdentityStep::Counter:
+            readCounter();
             break;
-        }
         case IdentityStep::Release: {
             std::string text;
-            if (ReadEditorRelease(&text) == ReadOutcome::Ok) {
-                m_release = text;
+            if (ReadEditorRelease(&text, m_d.addressing) == ReadOutcome::Ok) {
+                setReleaseText(text);
                 releaseRead = true;
             } else {
                 noteNoReply();
             }
             break;
         }
-        }
-    }
-    for (const auto& rule : m_d.titleRules)
-        if (m_release.find(rule.key) != std::string::npos) {
-            m_title = rule.title;
+        case IdentityStep::Modules:
+            applyModules(releaseRead);
+            modulesApplied = true;
             break;
         }
+    }
+    if (!modulesApplied) applyModules(releaseRead);
+    const int extendedField = m_d.extendedValue.field;
+    const std::optional<int64_t> extended = extendedField >= 0 && m_extendedRead == 1 && m_extendedTaken
+                                                ? std::optional<int64_t>(value(extendedField))
+                                                : std::nullopt;
+    readBlocks();
+    // The value the board reports on its own stands over the block's, as after each Get.
+    if (extended) setValue(extendedField, *extended);
+    m_startedUp = true;
+}
+
+void ParameterEditorModel::applyModules(bool releaseRead)
+{
     applyRfuStep();
     applyKeyTable();
     // A board that did not identify itself is no module of the previous tool's.
     if (!releaseRead) g_ModuleType = kModuleUnknown;
-    readBlocks();
-    m_startedUp = true;
+    // The key entry of an affixer may ask for its value at once.
+    if (m_d.extendedValue.field >= 0 && m_extendedRead == 1) readExtendedValue();
+    for (const auto& rule : m_d.titleRules)
+        if (m_release.find(rule.key) != std::string::npos) {
+            m_title = rule.title;
+            const size_t at = m_title.find("%s");
+            if (at != std::string::npos) m_title.replace(at, 2, ModuleName(g_ModuleType));
+            break;
+        }
+}
+
+void ParameterEditorModel::readCounter()
+{
+    if (m_d.counterRule.after) {
+        bool read = m_date && DateAfter(*m_date, *m_d.counterRule.after);
+        read = read || std::find(m_d.counterRule.alwaysFor.begin(), m_d.counterRule.alwaysFor.end(),
+                                 g_ModuleType) != m_d.counterRule.alwaysFor.end();
+        if (!read) {
+            if (m_d.counterField >= 0) setValue(m_d.counterField, 0);
+            return;
+        }
+    }
+    uint32_t counter = 0;
+    if (ReadGlobalCounter(&counter, m_d.addressing, m_d.counterForm) != ReadOutcome::Ok) {
+        noteNoReply();
+        return;
+    }
+    if (m_d.counterField < 0) return;
+    const bool isSigned = m_d.fields[static_cast<size_t>(m_d.counterField)].kind == FieldKind::Signed;
+    setValue(m_d.counterField,
+             isSigned ? static_cast<int64_t>(static_cast<int32_t>(counter)) : static_cast<int64_t>(counter));
+}
+
+void ParameterEditorModel::readExtendedValue()
+{
+    const auto& x = m_d.extendedValue;
+    if (x.field < 0) return;
+    uint16_t v = 0;
+    m_extendedTaken = false;
+    if (ReadExtendedValue(x.request, &v, m_d.addressing) != ReadOutcome::Ok) {
+        noteNoReply();
+        return;
+    }
+    setValue(x.field, v == 0 && x.zeroShownAsOne ? 1 : v);
+    m_extendedTaken = true;
 }
 
 void ParameterEditorModel::applyRfuStep()
 {
+    // What stays as the template has it keeps (or gets back) its template state.
+    auto disable = [&](int control) {
+        if (!contains(m_d.rfuKeeps, control)) {
+            setEnabled(control, false);
+            return;
+        }
+        const ControlDesc* c = FindControl(m_d, control);
+        setEnabled(control, !(c && c->startsDisabled));
+    };
     for (size_t i = 0; i < m_d.fields.size(); ++i) {
         const auto& f = m_d.fields[i];
         if (isIdentity(m_d, static_cast<int>(i)) || f.kind == FieldKind::Choice) continue;
         if (f.caption != 0) setText(f.caption, kRfu);
-        if (f.control != 0) setEnabled(f.control, false);
+        if (f.control != 0) disable(f.control);
     }
     for (const auto& r : m_d.registers)
         for (int b : r.setButtons)
-            setEnabled(b, false);
+            disable(b);
+    if (m_d.keepsThirdSpeed) {
+        m_thirdSpeed = false;
+        g_ThirdSpeedPresent = 0;
+    }
+    if (m_d.extendedValue.field >= 0) {
+        m_extendedRead = 0;
+        g_ExtendedRead = 0;
+    }
     for (const auto& a : m_d.actions) {
         setEnabled(a.control, false);
         setShown(a.control, false);
@@ -303,6 +404,7 @@ void ParameterEditorModel::applyKeyTable()
 {
     const int index = FindModuleEntry(m_d.keys, m_release);
     if (index < 0) {
+        if (m_d.keys.noKey == NoKeyRule::UnknownKeepRfu) g_ModuleType = kModuleUnknown;
         if (m_d.keys.noKey == NoKeyRule::EnableAll) {
             g_ModuleType = kModuleUnknown;
             for (size_t i = 0; i < m_d.fields.size(); ++i)
@@ -330,6 +432,46 @@ void ParameterEditorModel::applyKeyTable()
         setEnabled(c, true);
         setShown(c, true);
     }
+    applyChanges({}, {}, entry.disable, entry.thirdSpeed, -1);
+    for (const auto& r : entry.refinements) {
+        const EntryChanges& c = conditionHolds(r.when) ? r.then : r.otherwise;
+        applyChanges(c.captions, c.enable, c.disable, c.thirdSpeed, c.extendedRead);
+    }
+}
+
+bool ParameterEditorModel::conditionHolds(const KeyCondition& c) const
+{
+    const std::string_view text = std::string_view(m_release).substr(0, kKeySearchLength);
+    bool found = c.anyOf.empty();
+    for (const auto& key : c.anyOf)
+        found = found || text.find(key) != std::string_view::npos;
+    if (!found) return false;
+    return !c.after || (m_date && DateAfter(*m_date, *c.after));
+}
+
+void ParameterEditorModel::applyChanges(const std::vector<CaptionDesc>& captions,
+                                        const std::vector<int>& enable, const std::vector<int>& disable,
+                                        bool thirdSpeed, int extendedRead)
+{
+    for (const auto& c : captions) {
+        setText(c.control, c.text);
+        if (c.enable) enableCaption(c.control);
+    }
+    for (int c : enable)
+        setEnabled(c, true);
+    for (int c : disable)
+        setEnabled(c, false);
+    if (thirdSpeed) {
+        m_thirdSpeed = true;
+        if (m_d.keepsThirdSpeed) g_ThirdSpeedPresent = 1;
+        for (const auto& r : m_d.registers)
+            if (r.kind == RegisterKind::StepperSpeedPair && r.fields.size() == 3)
+                setEnabled(m_d.fields.at(static_cast<size_t>(r.fields[2])).control, true);
+    }
+    if (extendedRead >= 0 && m_d.extendedValue.field >= 0) {
+        m_extendedRead = extendedRead;
+        g_ExtendedRead = extendedRead;
+    }
 }
 
 void ParameterEditorModel::get()
@@ -337,16 +479,25 @@ void ParameterEditorModel::get()
     PurgeComPort(g_ComHandle);
     ClearStatusText();
     readBlocks();
+    // The affixer's value replaces what the block gave, also when the block did not come.
+    if (m_d.extendedValue.field >= 0 && m_extendedRead == 1) readExtendedValue();
 }
 
 void ParameterEditorModel::readBlocks()
 {
-    for (Page page : {Page::Integer, Page::FlagSpeed}) {
-        if (ReadParameterPage(page) == ReadOutcome::Ok)
-            decodePage(page, g_ReplyBuffer, g_ReplyLength);
+    for (const auto& block : m_d.blocks) {
+        if (ReadParameterBlock(block, m_d.addressing) == ReadOutcome::Ok)
+            decodePage(block.page, g_ReplyBuffer, g_ReplyLength);
         else
             noteNoReply();
     }
+}
+
+ModuleForm ParameterEditorModel::formOf(const RegisterDesc& r) const
+{
+    for (const auto& f : r.moduleForms)
+        if (f.type == g_ModuleType) return f;
+    return ModuleForm{};
 }
 
 void ParameterEditorModel::decodePage(Page page, const uint8_t* block, uint32_t length)
@@ -357,9 +508,22 @@ void ParameterEditorModel::decodePage(Page page, const uint8_t* block, uint32_t 
         const auto& reg = m_d.registers[static_cast<size_t>(r)];
         switch (reg.kind) {
         case RegisterKind::Decimal: {
-            uint32_t v = rec.value();
+            const int f = reg.fields.at(0);
+            if (m_d.fields.at(static_cast<size_t>(f)).kind == FieldKind::Signed) {
+                setValue(f, static_cast<int16_t>(rec.value()));
+                break;
+            }
+            uint32_t v = formOf(reg).form == WireForm::TwoDigits ? TwoDigitsFromRecord(rec.high, rec.low)
+                                                                 : rec.value();
             if (v == 0 && reg.zeroReadAsOne) v = 1;
-            setValue(reg.fields.at(0), v);
+            setValue(f, v);
+            break;
+        }
+        case RegisterKind::StepperSpeedPair: {
+            const StepperSpeeds s = StepperSpeedsFromRecord(rec.high, rec.low);
+            setValue(reg.fields.at(0), s.speed1);
+            setValue(reg.fields.at(1), s.speed2);
+            setValue(reg.fields.at(2), m_thirdSpeed ? s.speed3 : 0);
             break;
         }
         case RegisterKind::SerialNumber:
@@ -406,25 +570,49 @@ void ParameterEditorModel::decodePage(Page page, const uint8_t* block, uint32_t 
     }
 }
 
-bool ParameterEditorModel::refuseValue(int field, uint32_t maxValue)
+bool ParameterEditorModel::refuseValue(int field, int64_t minValue, int64_t maxValue)
 {
-    ShowMessage(
-        format("Value of \"%s\" out of range (0 to %lu): nothing was sent.", fieldLabel(field), maxValue),
-        MsgIcon::Exclamation);
+    char text[512];
+    std::snprintf(text, sizeof text, "Value of \"%s\" out of range (%lld to %lld): nothing was sent.",
+                  fieldLabel(field).c_str(), static_cast<long long>(minValue),
+                  static_cast<long long>(maxValue));
+    ShowMessage(text, MsgIcon::Exclamation);
     return false;
+}
+
+std::vector<int> ParameterEditorModel::boardFields(const RegisterDesc& r) const
+{
+    std::vector<int> fields;
+    for (const auto* slots : {&r.first, &r.second})
+        for (const auto& s : *slots)
+            fields.push_back(s.field);
+    if (r.kind == RegisterKind::StepperSpeedPair) {
+        fields = r.fields;
+        // Without a third speed, speed 3 carries nothing of the board's.
+        if (!m_thirdSpeed && fields.size() == 3) fields.pop_back();
+    }
+    return fields;
 }
 
 bool ParameterEditorModel::registerFieldsEditable(const RegisterDesc& r) const
 {
-    for (const auto* slots : {&r.first, &r.second})
-        for (const auto& s : *slots) {
-            const int control = m_d.fields.at(static_cast<size_t>(s.field)).control;
-            if (control != 0 && !isEnabled(control)) return false;
-        }
+    for (int f : boardFields(r)) {
+        const int control = m_d.fields.at(static_cast<size_t>(f)).control;
+        if (control != 0 && !isEnabled(control)) return false;
+    }
     return true;
 }
 
-bool ParameterEditorModel::encode(int r, std::vector<uint8_t>* command)
+bool ParameterEditorModel::refuseUnread(const RegisterDesc& r)
+{
+    ShowMessage("Register " + RegisterName(r.id) +
+                    " was not read from this board, so its other settings are unknown: press Get "
+                    "first. Nothing was sent.",
+                MsgIcon::Exclamation);
+    return false;
+}
+
+bool ParameterEditorModel::encode(int r, std::vector<uint8_t>* command, bool* addressed)
 {
     const auto& reg = m_d.registers[static_cast<size_t>(r)];
     const std::string name = RegisterName(reg.id);
@@ -432,17 +620,63 @@ bool ParameterEditorModel::encode(int r, std::vector<uint8_t>* command)
         const int64_t v = value(field);
         return v >= 0 && v <= maxValue;
     };
+    *addressed = true;
     switch (reg.kind) {
     case RegisterKind::Decimal: {
         const int f = reg.fields.at(0);
-        const uint32_t limit = std::min(reg.maxValue, kMaxDecimalCommandValue);
-        if (!inRange(f, limit)) return refuseValue(f, limit);
-        *command = *DecimalSetCommand(name, static_cast<uint32_t>(value(f)));
+        const ModuleForm form = formOf(reg);
+        *addressed = form.addressed;
+        if (m_d.fields.at(static_cast<size_t>(f)).kind == FieldKind::Signed) {
+            // A 16-bit signed register goes out as its unsigned 16 bits: -1 as 65535.
+            if (value(f) < INT16_MIN || value(f) > INT16_MAX) return refuseValue(f, INT16_MIN, INT16_MAX);
+            *command = *DecimalSetCommand(name, static_cast<uint16_t>(value(f)));
+            return true;
+        }
+        switch (form.form) {
+        case WireForm::Decimal5: {
+            const uint32_t limit = std::min(reg.maxValue, kMaxDecimalCommandValue);
+            if (!inRange(f, limit)) return refuseValue(f, 0, limit);
+            *command = *DecimalSetCommand(name, static_cast<uint32_t>(value(f)));
+            return true;
+        }
+        case WireForm::RawWord: {
+            const uint32_t limit = std::min<uint32_t>(reg.maxValue, 0xFFFF);
+            if (!inRange(f, limit)) return refuseValue(f, 0, limit);
+            if (value(f) == 0 && form.zeroSentAsOne) setValue(f, 1);
+            *command = RawWordCommand(name, static_cast<uint16_t>(value(f)));
+            return true;
+        }
+        case WireForm::TwoDigits:
+            if (!inRange(f, 99)) return refuseValue(f, 0, 99);
+            if (value(f) == 0 && form.zeroSentAsOne) setValue(f, 1);
+            *command = *ShortSetCommand(name, static_cast<uint32_t>(value(f)), 2);
+            return true;
+        }
+        return false;
+    }
+    case RegisterKind::StepperSpeedPair: {
+        if (!m_read[static_cast<size_t>(r)] && !registerFieldsEditable(reg)) return refuseUnread(reg);
+        for (int f : reg.fields)
+            if (!inRange(f, kMaxSpeed)) return refuseValue(f, 0, kMaxSpeed);
+        const int s1 = reg.fields.at(0), s2 = reg.fields.at(1), s3 = reg.fields.at(2);
+        // A speed of 0 goes out, and then shows, as 1.
+        for (int f : {s1, s2})
+            if (value(f) == 0) setValue(f, 1);
+        if (value(s3) == 0 && reg.thirdSpeedZeroSentAsOne) setValue(s3, 1);
+        const SpeedPairBytes bytes =
+            StepperSpeedPair({static_cast<uint32_t>(value(s1)), static_cast<uint32_t>(value(s2)),
+                              static_cast<uint32_t>(value(s3))});
+        const uint8_t second = ReplaceLineFeed(bytes.second, reg.lineFeed, m_thirdSpeed);
+        // A replaced line feed carries other low bits of speed 3: the edit shows what the
+        // board will hold, not a value that was never sent.
+        if (second != bytes.second && m_thirdSpeed)
+            setValue(s3, StepperSpeedsFromRecord(bytes.first, second).speed3);
+        *command = BytePairSetCommand(name, bytes.first, second);
         return true;
     }
     case RegisterKind::OffsetChoice: {
         const int offset = reg.fields.at(0), choice = reg.fields.at(1);
-        if (!inRange(offset, kMaxOffset)) return refuseValue(offset, kMaxOffset);
+        if (!inRange(offset, kMaxOffset)) return refuseValue(offset, 0, kMaxOffset);
         if (!inRange(choice, kMaxOffsetChoice)) {
             ShowMessage(format("No choice selected for \"%s\": nothing was sent.", fieldLabel(choice)),
                         MsgIcon::Exclamation);
@@ -453,8 +687,8 @@ bool ParameterEditorModel::encode(int r, std::vector<uint8_t>* command)
     }
     case RegisterKind::ByteHalves: {
         const int low = reg.fields.at(0), high = reg.fields.at(1);
-        if (!inRange(low, reg.halfMask)) return refuseValue(low, reg.halfMask);
-        if (!inRange(high, reg.halfMask)) return refuseValue(high, reg.halfMask);
+        if (!inRange(low, reg.halfMask)) return refuseValue(low, 0, reg.halfMask);
+        if (!inRange(high, reg.halfMask)) return refuseValue(high, 0, reg.halfMask);
         if (value(low) == 0 && value(high) == 0 && reg.highWhenBothZero != 0)
             setValue(high, reg.highWhenBothZero);
         if (value(low) == 0 && reg.lowAtLeastOne) setValue(low, 1);
@@ -463,17 +697,11 @@ bool ParameterEditorModel::encode(int r, std::vector<uint8_t>* command)
         return true;
     }
     case RegisterKind::BytePair: {
-        if (!m_read[static_cast<size_t>(r)] && !registerFieldsEditable(reg)) {
-            ShowMessage("Register " + name +
-                            " was not read from this board, so its other settings are unknown: press Get "
-                            "first. Nothing was sent.",
-                        MsgIcon::Exclamation);
-            return false;
-        }
+        if (!m_read[static_cast<size_t>(r)] && !registerFieldsEditable(reg)) return refuseUnread(reg);
         for (const auto* slots : {&reg.first, &reg.second})
             for (const auto& s : *slots) {
                 if (s.kind == SlotKind::Speed && !inRange(s.field, kMaxSpeed))
-                    return refuseValue(s.field, kMaxSpeed);
+                    return refuseValue(s.field, 0, kMaxSpeed);
                 if (s.kind == SlotKind::Choice && !inRange(s.field, (1 << s.width) - 1)) {
                     ShowMessage(
                         format("No choice selected for \"%s\": nothing was sent.", fieldLabel(s.field)),
@@ -516,10 +744,11 @@ bool ParameterEditorModel::set(int button)
     const int r = FindRegisterBySetButton(m_d, button);
     if (r < 0) return false;
     std::vector<uint8_t> command;
-    if (!encode(r, &command)) return false;
+    bool addressed = true;
+    if (!encode(r, &command, &addressed)) return false;
     PurgeComPort(g_ComHandle);
     ClearStatusText();
-    return SendRegisterCommand(command);
+    return SendRegisterCommand(command, addressed ? SetPrefix(m_d.addressing) : std::string());
 }
 
 bool ParameterEditorModel::runAction(int button)
@@ -543,7 +772,8 @@ bool ParameterEditorModel::runAction(int button)
     case ActionKind::Unlock: {
         PurgeComPort(g_ComHandle);
         ClearStatusText();
-        const bool ok = SendRegisterCommand(FrameRequest(ReqUnlock.text, FRAMING_NUL));
+        const bool ok =
+            SendRegisterCommand(FrameRequest(ReqUnlock.text, FRAMING_NUL), SetPrefix(m_d.addressing));
         setEnabled(a->control, false);
         setShown(a->control, false);
         return ok;

@@ -119,3 +119,91 @@ std::optional<int64_t> LeadingDecimal(const uint8_t* text, uint32_t count)
     const uint32_t held = negative ? 0u - value : value;
     return static_cast<int64_t>(held);
 }
+
+SpeedPairBytes StepperSpeedPair(const StepperSpeeds& s)
+{
+    SpeedPairBytes b;
+    b.first = static_cast<uint8_t>(0x80 | ((s.speed3 >> 3) & 3) << 5 | (s.speed2 & 0x1F));
+    b.second = static_cast<uint8_t>(((s.speed3 & 7) << 5) | (s.speed1 & 0x1F));
+    return b;
+}
+
+StepperSpeeds StepperSpeedsFromRecord(uint8_t high, uint8_t low)
+{
+    StepperSpeeds s;
+    s.speed1 = low & 0x1Fu;
+    s.speed2 = high & 0x1Fu;
+    s.speed3 = ((low >> 5) & 7u) | ((high >> 5) & 3u) << 3;
+    return s;
+}
+
+uint8_t ReplaceLineFeed(uint8_t byte, LineFeedRule rule, bool thirdSpeed)
+{
+    if (byte != 0x0A) return byte;
+    switch (rule) {
+    case LineFeedRule::ByThirdSpeed:
+        return thirdSpeed ? 0x2A : 0x8A;
+    case LineFeedRule::Always8A:
+        return 0x8A;
+    case LineFeedRule::Unchanged:
+        break;
+    }
+    return byte;
+}
+
+uint32_t TwoDigitsFromRecord(uint8_t high, uint8_t low)
+{
+    return (high & 0x0Fu) * 10u + (low & 0x0Fu);
+}
+
+std::optional<std::vector<uint8_t>> ShortSetCommand(std::string_view reg, uint32_t value, int digits)
+{
+    if (reg.size() != 2 || digits < 1 || digits > 2) return std::nullopt;
+    if (value > (digits == 1 ? 9u : 99u)) return std::nullopt;
+    char text[8];
+    std::snprintf(text, sizeof text, "%c%c%0*u", reg[0], reg[1], digits, value);
+    std::vector<uint8_t> bytes(text, text + 2 + digits);
+    bytes.push_back(0);
+    return bytes;
+}
+
+std::vector<uint8_t> RawWordCommand(std::string_view reg, uint16_t value)
+{
+    return BytePairSetCommand(reg, static_cast<uint8_t>(value >> 8), static_cast<uint8_t>(value & 0xFF));
+}
+
+uint16_t NibbleWord(const uint8_t* chars)
+{
+    return static_cast<uint16_t>((chars[0] & 0x0F) << 12 | (chars[1] & 0x0F) << 8 | (chars[2] & 0x0F) << 4 |
+                                 (chars[3] & 0x0F));
+}
+
+bool DateAfter(const ReleaseDate& date, const ReleaseDate& limit)
+{
+    if (date.year != limit.year) return date.year > limit.year;
+    if (date.month != limit.month) return date.month > limit.month;
+    return date.day > limit.day;
+}
+
+std::optional<ReleaseDate> ParseReleaseDate(std::string_view text, DateForm form)
+{
+    const size_t s = form == DateForm::ShiftAfterLongMinor && text.size() > 5 && text[5] != ' ' ? 1 : 0;
+    // DD.MM.YYYY from offset 8 (+ s).
+    const size_t at = 8 + s;
+    if (text.size() < at + 10) return std::nullopt;
+    const std::string_view date = text.substr(at, 10);
+    auto number = [&](size_t from, size_t count, unsigned* out) {
+        unsigned v = 0;
+        for (size_t i = from; i < from + count; ++i) {
+            if (date[i] < '0' || date[i] > '9') return false;
+            v = v * 10 + static_cast<unsigned>(date[i] - '0');
+        }
+        *out = v;
+        return true;
+    };
+    ReleaseDate d;
+    if (date[2] != '.' || date[5] != '.') return std::nullopt;
+    if (!number(0, 2, &d.day) || !number(3, 2, &d.month) || !number(6, 4, &d.year)) return std::nullopt;
+    if (d.day < 1 || d.day > 31 || d.month < 1 || d.month > 12) return std::nullopt;
+    return d;
+}

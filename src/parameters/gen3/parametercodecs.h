@@ -59,6 +59,54 @@ void FoldCounterReply(uint8_t* reply);
 // The counter of a complete 7-byte counter reply, least significant byte first.
 uint32_t CounterFromReply(const uint8_t* reply);
 
+// --- The earlier controllers' forms --------------------------------------------------
+
+// The three stepper-motor speeds of one register (units of 100 Hz, 5 bits each). The
+// first command byte carries speed 2 and the top bits of speed 3 and returns as the
+// record's high byte; the second carries speed 1 and the low bits of speed 3.
+struct StepperSpeeds {
+    uint32_t speed1 = 0, speed2 = 0, speed3 = 0;
+};
+struct SpeedPairBytes {
+    uint8_t first = 0, second = 0;
+};
+SpeedPairBytes StepperSpeedPair(const StepperSpeeds& speeds);
+StepperSpeeds StepperSpeedsFromRecord(uint8_t high, uint8_t low);
+
+// A data byte must never read as a line feed; what goes out instead.
+enum class LineFeedRule : uint8_t {
+    ByThirdSpeed, // 0x2A while the module has a third speed, else 0x8A
+    Always8A,
+    Unchanged,
+};
+uint8_t ReplaceLineFeed(uint8_t byte, LineFeedRule rule, bool thirdSpeed);
+
+// Two decimal digits as a board returns a "%02d" set: the low nibble of each byte.
+uint32_t TwoDigitsFromRecord(uint8_t high, uint8_t low);
+// Register letters and `digits` decimal digits ("E7%02d") with the zero byte; nothing when
+// the value does not fit.
+std::optional<std::vector<uint8_t>> ShortSetCommand(std::string_view reg, uint32_t value, int digits);
+// Register letters, the value's high byte, its low byte and the zero byte: 5 bytes.
+std::vector<uint8_t> RawWordCommand(std::string_view reg, uint16_t value);
+
+// Four characters that carry one nibble each in their low four bits, most significant
+// first (the reply to "F4" from its third byte).
+uint16_t NibbleWord(const uint8_t* chars);
+
+// The release date of an identity: day, month and year.
+struct ReleaseDate {
+    unsigned day = 0, month = 0, year = 0;
+};
+// Later by year, then month, then day.
+bool DateAfter(const ReleaseDate& date, const ReleaseDate& limit);
+// Where the date stands in a release text ("03.10 - 12.11.2013 ..."): at a fixed place, or
+// one place further on when the minor version has three digits (the sixth character is
+// then not a blank).
+enum class DateForm : uint8_t { Fixed, ShiftAfterLongMinor };
+// The date DD.MM.YYYY at its place; nothing when the text is too short there or the date
+// is malformed (not digits and points, a day or month out of its range).
+std::optional<ReleaseDate> ParseReleaseDate(std::string_view releaseText, DateForm form);
+
 // The decimal number at the start of text (leading blanks and a sign allowed, stops at
 // the first non-digit). Nothing when there is no digit. Stops at count bytes; values
 // beyond 32 bits are cut to their low 32 bits the way a 32-bit field would hold them.

@@ -112,8 +112,12 @@ void ParameterEditorDialog::build()
             continue;
         }
         auto* e = qobject_cast<QLineEdit*>(control(f.control));
-        if (e && f.digitsOnly && !e->isReadOnly())
-            e->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]*")), e));
+        if (e && f.digitsOnly && !e->isReadOnly()) {
+            // A signed field's edit takes a minus sign as well.
+            const QString pattern =
+                f.kind == FieldKind::Signed ? QStringLiteral("-?[0-9]*") : QStringLiteral("[0-9]*");
+            e->setValidator(new QRegularExpressionValidator(QRegularExpression(pattern), e));
+        }
     }
 }
 
@@ -169,7 +173,7 @@ void ParameterEditorDialog::refresh()
     }
 }
 
-bool ParameterEditorDialog::takeControls()
+bool ParameterEditorDialog::takeControls(const std::vector<int>* only)
 {
     const auto& d = m_model.description();
     ControlInput input;
@@ -186,7 +190,7 @@ bool ParameterEditorDialog::takeControls()
         else if (auto* b = qobject_cast<QCheckBox*>(w))
             input.checks[f.control] = b->isChecked() ? 1 : 0;
     }
-    return m_model.takeControls(input);
+    return m_model.takeControls(input, only);
 }
 
 void ParameterEditorDialog::showEvent(QShowEvent* e)
@@ -249,8 +253,14 @@ void ParameterEditorDialog::onButton(int id)
     if (!isSet && !action) return;
     // A button without an action does not even take the edits over.
     if (!isSet && action->kind == ActionKind::Nothing) return;
-    // A Set or action whose values do not parse sends nothing.
-    if (!takeControls()) return;
+    // A Set or action whose values do not parse sends nothing; an editor whose Sets take
+    // only their own register's fields leaves a bad value elsewhere for its own Set.
+    if (isSet && d.setTakesOwnFields) {
+        const std::vector<int> fields = m_model.registerFieldsOf(id);
+        if (!takeControls(&fields)) return;
+    } else if (!takeControls()) {
+        return;
+    }
     {
         RequestScope scope(this);
         if (isSet)

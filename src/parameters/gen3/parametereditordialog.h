@@ -27,8 +27,9 @@ public:
 
     // Shows the model: captions, enabled and shown states, values and colours.
     void refresh();
-    // Takes the controls into the fields (the framework's messages on a bad value).
-    bool takeControls();
+    // Takes the controls into the fields (only `only` when given; the framework's
+    // messages on a bad value).
+    bool takeControls(const std::vector<int>* only = nullptr);
 
     // OK: takes the controls into the fields; stays open on a value that does not parse.
     void accept() override;

@@ -7,11 +7,42 @@
 
 #include <cstdio>
 
-std::vector<uint8_t> EditorRequest(const char* code, const char* sharedSuffix)
+std::string ReadPrefix(Addressing addressing)
 {
-    std::string text = code;
-    if (g_BusMode) text += sharedSuffix;
-    return InlineRequest(text);
+    if (!g_BusMode) return std::string();
+    switch (addressing) {
+    case Addressing::AcOrAd:
+        return BusAddressPrefix();
+    case Addressing::AdOnly:
+        return BusAddressPrefix(false, g_BusAddress);
+    case Addressing::SetsOnly:
+    case Addressing::None:
+        break;
+    }
+    return std::string();
+}
+
+std::string SetPrefix(Addressing addressing)
+{
+    if (!g_BusMode) return std::string();
+    switch (addressing) {
+    case Addressing::AcOrAd:
+        return BusAddressPrefix();
+    case Addressing::AdOnly:
+    case Addressing::SetsOnly:
+        return BusAddressPrefix(false, g_BusAddress);
+    case Addressing::None:
+        break;
+    }
+    return std::string();
+}
+
+std::vector<uint8_t> EditorRequest(const char* code, const char* sharedSuffix, Addressing addressing)
+{
+    const std::string prefix = ReadPrefix(addressing);
+    std::string text = prefix + code;
+    if (!prefix.empty()) text += sharedSuffix;
+    return FrameRequest(text, FRAMING_NUL);
 }
 
 namespace {
@@ -49,11 +80,19 @@ bool ReadNibbleBlock(const ComHandle& handle, uint8_t* buffer, size_t capacity, 
 
 ReadOutcome ReadParameterPage(Page page)
 {
-    const char* code = page == Page::Integer ? "FC" : "FB";
+    const BlockRequest request =
+        page == Page::Integer ? BlockRequest{page, "FC", "FC1"} : BlockRequest{page, "FB", "FB1"};
+    return ReadParameterBlock(request, Addressing::AcOrAd);
+}
+
+ReadOutcome ReadParameterBlock(const BlockRequest& request, Addressing addressing)
+{
+    const std::string prefix = ReadPrefix(addressing);
     g_ReplyLength = 0;
-    if (!writeRequest(EditorRequest(code, "1"))) return ReadOutcome::WriteFailed;
+    if (!writeRequest(FrameRequest(prefix + (prefix.empty() ? request.plain : request.shared), FRAMING_NUL)))
+        return ReadOutcome::WriteFailed;
     bool ok = false;
-    if (g_BusMode) {
+    if (!prefix.empty()) {
         ok = ReadNibbleBlock(g_ComHandle, g_ReplyBuffer, sizeof g_ReplyBuffer, &g_ReplyLength);
     } else {
         ok = ReadReply(g_ComHandle, READ_PARAM_BLOCK, g_ReplyBuffer, &g_ReplyLength);
@@ -61,9 +100,9 @@ ReadOutcome ReadParameterPage(Page page)
     return ok ? ReadOutcome::Ok : ReadOutcome::NoReply;
 }
 
-ReadOutcome ReadSerialNumber(uint32_t* serial)
+ReadOutcome ReadSerialNumber(uint32_t* serial, Addressing addressing)
 {
-    if (!writeRequest(EditorRequest("F9"))) return ReadOutcome::WriteFailed;
+    if (!writeRequest(EditorRequest("F9", "", addressing))) return ReadOutcome::WriteFailed;
     g_ReplyLength = 0;
     if (!ReadReply(g_ComHandle, READ_TO_NUL, g_ReplyBuffer, &g_ReplyLength) || g_ReplyLength < 3)
         return ReadOutcome::NoReply;
@@ -72,15 +111,37 @@ ReadOutcome ReadSerialNumber(uint32_t* serial)
     return ReadOutcome::Ok;
 }
 
-ReadOutcome ReadGlobalCounter(uint32_t* counter)
+ReadOutcome ReadGlobalCounter(uint32_t* counter, Addressing addressing, CounterForm form)
 {
-    if (!writeRequest(EditorRequest("FA", "1"))) return ReadOutcome::WriteFailed;
-    uint32_t count = g_BusMode ? 11 : 7;
-    if (!ReadReply(g_ComHandle, READ_COUNT, g_ReplyBuffer, &count)) {
-        g_ReplyLength = count;
-        return ReadOutcome::NoReply;
+    bool nibbles = !ReadPrefix(addressing).empty() && form != CounterForm::PlainOnSharedLine;
+    if (!writeRequest(EditorRequest("FA", nibbles ? "1" : "", addressing))) return ReadOutcome::WriteFailed;
+    if (nibbles && form == CounterForm::NibblesOrPlainOnSharedLine) {
+        // Seven bytes first: a board that answers in the plain form stops there.
+        uint32_t count = 7;
+        if (!ReadReply(g_ComHandle, READ_COUNT, g_ReplyBuffer, &count)) {
+            g_ReplyLength = count;
+            return ReadOutcome::NoReply;
+        }
+        uint32_t more = 4;
+        if (!ReadReply(g_ComHandle, READ_COUNT, g_ReplyBuffer + 7, sizeof g_ReplyBuffer - 7, &more)) {
+            if (more != 0) {
+                // Part of a nibble reply is no counter, and the buffer says so.
+                g_ReplyLength = 7 + more;
+                g_ReplyBuffer[0] = '2';
+                g_ReplyBuffer[1] = '4';
+                g_ReplyBuffer[2] = 0;
+                return ReadOutcome::NoReply;
+            }
+            nibbles = false;
+        }
+    } else {
+        uint32_t count = nibbles ? 11 : 7;
+        if (!ReadReply(g_ComHandle, READ_COUNT, g_ReplyBuffer, &count)) {
+            g_ReplyLength = count;
+            return ReadOutcome::NoReply;
+        }
     }
-    if (g_BusMode) FoldCounterReply(g_ReplyBuffer);
+    if (nibbles) FoldCounterReply(g_ReplyBuffer);
     g_ReplyLength = 7;
     if (ReplyPrefixError(g_ReplyBuffer, g_ReplyLength)) {
         uint32_t rest = 0;
@@ -94,13 +155,24 @@ ReadOutcome ReadGlobalCounter(uint32_t* counter)
     return ReadOutcome::Ok;
 }
 
-ReadOutcome ReadEditorRelease(std::string* releaseText)
+ReadOutcome ReadEditorRelease(std::string* releaseText, Addressing addressing)
 {
-    if (!writeRequest(EditorRequest("FF"))) return ReadOutcome::WriteFailed;
+    if (!writeRequest(EditorRequest("FF", "", addressing))) return ReadOutcome::WriteFailed;
     g_ReplyLength = 0;
     if (!ReadReply(g_ComHandle, READ_TO_NUL, g_ReplyBuffer, &g_ReplyLength) || g_ReplyLength == 0)
         return ReadOutcome::NoReply;
     if (releaseText) *releaseText = ReleaseTextFromReply(g_ReplyBuffer, g_ReplyLength);
+    return ReadOutcome::Ok;
+}
+
+ReadOutcome ReadExtendedValue(const std::string& request, uint16_t* value, Addressing addressing)
+{
+    if (!writeRequest(EditorRequest(request.c_str(), "", addressing))) return ReadOutcome::WriteFailed;
+    g_ReplyLength = 0;
+    if (!ReadReply(g_ComHandle, READ_TO_NUL, g_ReplyBuffer, &g_ReplyLength)) return ReadOutcome::NoReply;
+    // The echo, four nibble characters and the zero byte; anything else is no value.
+    if (g_ReplyLength < 7 || !EchoReply(g_ReplyBuffer, g_ReplyLength, request)) return ReadOutcome::NoReply;
+    if (value) *value = NibbleWord(g_ReplyBuffer + 2);
     return ReadOutcome::Ok;
 }
 
@@ -131,14 +203,19 @@ bool WaitOutputDrained(const ComHandle& handle)
         SerialPort::QueueState state;
         if (!handle->queueState(state)) return false;
         if (state.outQueue == 0) return true;
-        if (appClock().nowMs() - start > static_cast<int64_t>(g_ReplyTimeout * 1000.0)) return false;
+        if (appClock().nowMs() - start > ReplyTimeoutMs()) return false;
         DelayMs(1);
     }
 }
 
 bool SendRegisterCommand(const std::vector<uint8_t>& command)
 {
-    bool ok = WriteSeparatePrefix(g_ComHandle);
+    return SendRegisterCommand(command, SetPrefix(Addressing::AcOrAd));
+}
+
+bool SendRegisterCommand(const std::vector<uint8_t>& command, const std::string& prefix)
+{
+    bool ok = prefix.empty() || WritePlain(g_ComHandle, prefix.data(), static_cast<uint32_t>(prefix.size()));
     if (ok) ok = WritePlain(g_ComHandle, command.data(), static_cast<uint32_t>(command.size()));
     // The next request's purge would throw away whatever is still queued.
     if (ok) ok = WaitOutputDrained(g_ComHandle);

@@ -11,9 +11,15 @@
 
 enum class ReadOutcome { Ok, WriteFailed, NoReply };
 
+// The module address an editor puts in front of its reads and before its sets: "AC3",
+// "AD3", or empty when the line is not shared or the editor does not address that kind.
+std::string ReadPrefix(Addressing addressing);
+std::string SetPrefix(Addressing addressing);
+
 // The bytes of a read request: "F9", or on a shared line the address prefix in front
 // ("AD3F9"), with `sharedSuffix` appended on a shared line ("AD3FC1"), and the zero byte.
-std::vector<uint8_t> EditorRequest(const char* code, const char* sharedSuffix = "");
+std::vector<uint8_t> EditorRequest(const char* code, const char* sharedSuffix = "",
+                                   Addressing addressing = Addressing::AcOrAd);
 
 // Reads a shared-line block (two header bytes, 5-byte nibble groups up to the closing id)
 // into buffer and folds it to the plain form. Stops at a short or failed group and when
@@ -24,11 +30,17 @@ bool ReadNibbleBlock(const ComHandle& handle, uint8_t* buffer, size_t capacity, 
 // it into g_ReplyBuffer; g_ReplyLength is the plain block's length. Ok only for a block
 // that closed.
 ReadOutcome ReadParameterPage(Page page);
+// The same for any page request: the plain request on a plain line or an unaddressed read,
+// the shared one (answered in nibble groups) behind the read prefix.
+ReadOutcome ReadParameterBlock(const BlockRequest& request, Addressing addressing);
 
-ReadOutcome ReadSerialNumber(uint32_t* serial);
+ReadOutcome ReadSerialNumber(uint32_t* serial, Addressing addressing = Addressing::AcOrAd);
 // "AE" instead of a counter gives 0 (the rest of the refusal is read up to its line feed).
-ReadOutcome ReadGlobalCounter(uint32_t* counter);
-ReadOutcome ReadEditorRelease(std::string* releaseText);
+ReadOutcome ReadGlobalCounter(uint32_t* counter, Addressing addressing = Addressing::AcOrAd,
+                              CounterForm form = CounterForm::NibblesOnSharedLine);
+ReadOutcome ReadEditorRelease(std::string* releaseText, Addressing addressing = Addressing::AcOrAd);
+// A value of four nibble characters (the request echoed, the characters, the zero byte).
+ReadOutcome ReadExtendedValue(const std::string& request, uint16_t* value, Addressing addressing);
 // "F0<channel>" without any prefix; the reading must echo the request and end in a line feed.
 ReadOutcome ScanAdcReading(int channel, uint32_t* value);
 
@@ -39,3 +51,5 @@ ReadOutcome ScanAdcReading(int channel, uint32_t* value);
 // Waits (without taking window messages) until the output queue is empty.
 bool WaitOutputDrained(const ComHandle& handle);
 bool SendRegisterCommand(const std::vector<uint8_t>& command);
+// The same with the given prefix (empty: none).
+bool SendRegisterCommand(const std::vector<uint8_t>& command, const std::string& prefix);

@@ -74,11 +74,17 @@ std::string ParameterSheetText(const ParameterEditorModel& m)
         for (const auto& row : section.rows) {
             switch (row.kind) {
             case RowKind::Value:
-            case RowKind::Speed: {
+            case RowKind::Speed:
+            case RowKind::ThirdSpeed: {
                 const std::string caption = label(m, row.caption);
                 if (caption == kRfu) break;
-                addLine(out, caption + (row.kind == RowKind::Speed ? " (in 100 Hz) = " : " = ") +
-                                 unsignedText(m.value(row.field)));
+                // Without a third speed its line repeats another speed.
+                const int field =
+                    row.kind == RowKind::ThirdSpeed && !m.thirdSpeed() ? row.fallbackField : row.field;
+                const bool isSigned = d.fields.at(static_cast<size_t>(field)).kind == FieldKind::Signed;
+                const std::string value = isSigned ? number("%lld", static_cast<int32_t>(m.value(field)))
+                                                   : unsignedText(m.value(field));
+                addLine(out, caption + (row.kind == RowKind::Value ? " = " : " (in 100 Hz) = ") + value);
                 break;
             }
             case RowKind::Flag: {

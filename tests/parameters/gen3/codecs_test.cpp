@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <vector>
 
 using Bytes = std::vector<uint8_t>;
@@ -146,4 +147,94 @@ TEST(LeadingDecimalText, BlanksSignDigitsAndBounds)
     EXPECT_FALSE(parse("abc").has_value());
     // Only the counted bytes are looked at.
     EXPECT_EQ(LeadingDecimal(reinterpret_cast<const uint8_t*>("12345"), 2), 12);
+}
+
+// --- The earlier controllers' forms ----------------------------------------------------
+
+TEST(StepperSpeedPairCodec, PackingReadingAndTheLineFeed)
+{
+    struct Row {
+        StepperSpeeds speeds;
+        uint8_t first, second; // as packed, before any line-feed replacement
+    };
+    for (const Row& r :
+         {Row{{10, 5, 1}, 0x85, 0x2A}, Row{{10, 1, 8}, 0xA1, 0x0A}, Row{{31, 31, 31}, 0xFF, 0xFF},
+          Row{{12, 9, 7}, 0x89, 0xEC}, Row{{1, 1, 0}, 0x81, 0x01}}) {
+        SCOPED_TRACE(r.speeds.speed1 * 10000 + r.speeds.speed2 * 100 + r.speeds.speed3);
+        const SpeedPairBytes b = StepperSpeedPair(r.speeds);
+        EXPECT_EQ(b.first, r.first);
+        EXPECT_EQ(b.second, r.second);
+        // The board returns the first byte as the record's high byte.
+        const StepperSpeeds back = StepperSpeedsFromRecord(b.first, b.second);
+        EXPECT_EQ(back.speed1, r.speeds.speed1);
+        EXPECT_EQ(back.speed2, r.speeds.speed2);
+        EXPECT_EQ(back.speed3, r.speeds.speed3);
+    }
+    // A second byte that would be a line feed goes out otherwise; other bytes as they are.
+    EXPECT_EQ(ReplaceLineFeed(0x0A, LineFeedRule::ByThirdSpeed, true), 0x2A);
+    EXPECT_EQ(ReplaceLineFeed(0x0A, LineFeedRule::ByThirdSpeed, false), 0x8A);
+    EXPECT_EQ(ReplaceLineFeed(0x0A, LineFeedRule::Always8A, true), 0x8A);
+    EXPECT_EQ(ReplaceLineFeed(0x0A, LineFeedRule::Unchanged, true), 0x0A);
+    EXPECT_EQ(ReplaceLineFeed(0x2A, LineFeedRule::ByThirdSpeed, false), 0x2A);
+}
+
+TEST(ShortForms, TwoDigitsRawWordsAndNibbleWords)
+{
+    EXPECT_EQ(*ShortSetCommand("E7", 7, 2), (Bytes{'E', '7', '0', '7', 0}));
+    EXPECT_EQ(*ShortSetCommand("E8", 99, 2), (Bytes{'E', '8', '9', '9', 0}));
+    EXPECT_EQ(*ShortSetCommand("F5", 1, 1), (Bytes{'F', '5', '1', 0}));
+    EXPECT_FALSE(ShortSetCommand("E7", 100, 2).has_value());
+    EXPECT_FALSE(ShortSetCommand("F5", 10, 1).has_value());
+    // The digits come back as the low nibbles of the record's bytes.
+    EXPECT_EQ(TwoDigitsFromRecord('1', '2'), 12u);
+    EXPECT_EQ(TwoDigitsFromRecord('0', '7'), 7u);
+    EXPECT_EQ(RawWordCommand("E0", 300), (Bytes{'E', '0', 0x01, 0x2C, 0}));
+    const uint8_t chars[4] = {'0', '1', ':', '?'}; // low nibbles 0, 1, A, F
+    EXPECT_EQ(NibbleWord(chars), 0x01AF);
+}
+
+TEST(ReleaseDates, PlaceShiftAndMalformedDates)
+{
+    struct Row {
+        const char* text;
+        DateForm form;
+        std::optional<ReleaseDate> date;
+    };
+    const auto shift = DateForm::ShiftAfterLongMinor;
+    const auto fixed = DateForm::Fixed;
+    for (const Row& r : {
+             Row{"03.10 - 12.11.2013 Card Feeder", fixed, ReleaseDate{12, 11, 2013}},
+             Row{"03.10 - 12.11.2013 Card Feeder", shift, ReleaseDate{12, 11, 2013}},
+             // A three-digit minor version moves the date one place on.
+             Row{"03.100 - 13.11.2013 Affixer", shift, ReleaseDate{13, 11, 2013}},
+             Row{"03.100 - 13.11.2013 Affixer", fixed, std::nullopt},
+             Row{"03.10 - 01.01.2013", shift, ReleaseDate{1, 1, 2013}},
+             Row{"03.10 - 01.01.201", shift, std::nullopt}, // too short
+             Row{"", shift, std::nullopt},
+             Row{"03.10 - 1.1.2013 xx", shift, std::nullopt}, // not at its places
+             Row{"03.10 - 12-11-2013", shift, std::nullopt},
+             Row{"03.10 - 32.11.2013", shift, std::nullopt},
+             Row{"03.10 - 12.13.2013", shift, std::nullopt},
+             Row{"03.10 - 00.11.2013", shift, std::nullopt},
+             Row{"03.10 - 1a.11.2013", shift, std::nullopt},
+         }) {
+        SCOPED_TRACE(r.text);
+        const auto date = ParseReleaseDate(r.text, r.form);
+        ASSERT_EQ(date.has_value(), r.date.has_value());
+        if (!date) continue;
+        EXPECT_EQ(date->day, r.date->day);
+        EXPECT_EQ(date->month, r.date->month);
+        EXPECT_EQ(date->year, r.date->year);
+    }
+}
+
+TEST(ReleaseDates, LaterByYearThenMonthThenDay)
+{
+    const ReleaseDate limit{12, 11, 2013};
+    EXPECT_FALSE(DateAfter({12, 11, 2013}, limit));
+    EXPECT_TRUE(DateAfter({13, 11, 2013}, limit));
+    EXPECT_TRUE(DateAfter({1, 12, 2013}, limit));
+    EXPECT_TRUE(DateAfter({1, 1, 2014}, limit));
+    EXPECT_FALSE(DateAfter({31, 10, 2013}, limit));
+    EXPECT_FALSE(DateAfter({31, 12, 2012}, limit));
 }

@@ -1,0 +1,9 @@
+#include "earlierdescriptions.h"
+
+#include "global.h"
+
+const std::vector<const EditorDescription*>& EarlierEditorDescriptions()
+{
+    static const std::vector<const EditorDescription*> all{&GlobalDescription()};
+    return all;
+}

@@ -1,0 +1,13 @@
+#include "chiptools.h"
+
+#include "chipdialog.h"
+#include "toolhooks.h"
+
+void InstallChipTestTools()
+{
+    toolHooks().chipTest = [] {
+        CChipDlg dialog;
+        dialog.setStationCountText("3");
+        dialog.run();
+    };
+}
