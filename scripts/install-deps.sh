@@ -8,7 +8,7 @@ packages=(
   libzint-dev libcups2-dev libpcsclite1 libpcsclite-dev cups
   pcscd vsmartcard-vpcd vsmartcard-vpicc
   fonts-liberation2 fonts-dejavu fonts-ocr-b fontconfig
-  poppler-utils zbar-tools dmtx-utils
+  poppler-utils zbar-tools dmtx-utils unrtf
   clang libclang-rt-14-dev
   locales
 )

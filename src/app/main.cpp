@@ -1,5 +1,7 @@
-#include "earliertools.h"
 #include "chiptools.h"
+#include "commandlinetools.h"
+#include "earliertools.h"
+#include "flashc165tools.h"
 #include "mainframe.h"
 #include "motortools.h"
 #include "ombraxtools.h"
@@ -12,6 +14,7 @@
 #include "seriallink.h"
 #include "servicetools.h"
 #include "sharedobjects.h"
+#include "sniffertools.h"
 #include "splashwnd.h"
 #include "startup.h"
 
@@ -47,8 +50,11 @@ int main(int argc, char** argv)
     InstallEarlierParameterEditorTools();
     InstallMotorCheckTools();
     InstallSensorCheckTools();
+    InstallFlashC165Tools();
     InstallBoardServiceTools();
     InstallChipTestTools();
+    InstallCommandLineTools();
+    InstallSnifferTools();
     InstallMailingLineTools();
 
     int result = 0;

@@ -171,8 +171,12 @@ void CMainFrame::buildMenus()
     addCommand(test, 32814, "&Global Counter", nullptr, direct(DirectRequest::GlobalCounter));
     addCommand(test, 32810, "Rese&t", "Execute a Reset (35)", direct(DirectRequest::Reset));
     addCommand(test, 32780, "print sheet", nullptr, [this] { PrintTestCard(this); });
-    addCommand(test, 32817, "RS&232 Command Line", "Open RS232 command line", {});
-    addCommand(test, 32836, "RS232 Sni&ffer", "open RS232 sniffer tool", {});
+    addCommand(test, 32817, "RS&232 Command Line", "Open RS232 command line",
+               guarded(false, [&hooks] { hooks.rs232CommandLine(); }),
+               [&hooks] { return bool(hooks.rs232CommandLine); });
+    addCommand(
+        test, 32836, "RS232 Sni&ffer", "open RS232 sniffer tool", [&hooks] { hooks.rs232Sniffer(); },
+        [&hooks] { return bool(hooks.rs232Sniffer); });
     test->addSeparator();
     addCommand(test, 32775, "&Feeder", nullptr, {});
     addCommand(test, 32777, "&Chip", "Test chip / mag / barcode modul",
@@ -194,8 +198,9 @@ void CMainFrame::buildMenus()
     addCommand(
         setup, 32829, "&Firmware Parameter", "Getting / setting Firmware Parameter",
         [this] { onFirmwareParameter(); }, [&hooks] { return bool(hooks.parameterEditor); });
-    addCommand(setup, 32841, "Flashtool C165",
-               "flash new firmware on the card-labeling machine boards or higher", {});
+    addCommand(
+        setup, 32841, "Flashtool C165", "flash new firmware on the card-labeling machine boards or higher",
+        [&hooks] { hooks.flashC165(); }, [&hooks] { return bool(hooks.flashC165); });
     addCommand(setup, 32842, "Flashtool XC800", "flash new firmware on the controller boards or higher", {});
     addCommand(
         setup, 32789, "&SF", nullptr, [&hooks] { hooks.serviceDialog(); },

@@ -2,7 +2,6 @@
 
 std::optional<QPixmap> g_StatusBitmaps[10];
 std::optional<QBrush> g_ColorBrushes[13];
-std::mutex g_SnifferLock;
 
 void ReleaseSharedDrawingObjects()
 {

@@ -1,7 +1,6 @@
 #pragma once
 #include <QBrush>
 #include <QPixmap>
-#include <mutex>
 #include <optional>
 
 // Program-wide drawing objects that the tool dialogs fill and empty while they run: the
@@ -10,8 +9,5 @@
 // program empties them before the application object goes.
 extern std::optional<QPixmap> g_StatusBitmaps[10];
 extern std::optional<QBrush> g_ColorBrushes[13];
-
-// The one lock of the program: the sniffer window and its two reader threads.
-extern std::mutex g_SnifferLock;
 
 void ReleaseSharedDrawingObjects();

@@ -12,8 +12,11 @@ struct ToolHooks {
     std::function<void(MotorCheckKind)> motorCheck; // CMotorDlg, MotorV3Dlg, CMotorOmbrixDlg, CMotorOmbrelDlg
     std::function<void(bool isV3)> adcCheck;        // CAdcDlg with its generation flag
     std::function<void()> parameterEditor;          // OpenParameterEditor
+    std::function<void()> flashC165;                // CFlashC165Dlg (opens its own port)
     std::function<void()> serviceDialog;            // CPasswordDlg (Setup/SF, no port opened)
     std::function<void()> chipTest;                 // CChipDlg
+    std::function<void()> rs232CommandLine;         // CRS232CommandLineDlg on the open port
+    std::function<void()> rs232Sniffer;             // CSnifferSetupDlg, which opens its own ports
     std::function<void()> mailingLine;              // OmbraxDlg (opens its own ports)
 };
 

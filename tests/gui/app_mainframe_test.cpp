@@ -29,11 +29,11 @@
 namespace {
 
 // The commands that open the selected port first.
-const int kGuardedCommands[] = {32771, 32772, 32844, 32809, 32778, 32779, 32814, 32810, 32829};
+const int kGuardedCommands[] = {32771, 32772, 32844, 32809, 32778, 32779, 32814, 32810, 32829, 32817};
 // The commands whose tools are not part of the program yet.
-const int kLaterTools[] = {32817, 32836, 32775, 32777, 32832, 32812, 32781, 32816, 32841, 32842};
+const int kLaterTools[] = {32775, 32777, 32832, 32812, 32781, 32816, 32842};
 // The commands that need a tool launcher.
-const int kLaunchedTools[] = {32771, 32772, 32844, 32809, 32829, 32789, 32788};
+const int kLaunchedTools[] = {32771, 32772, 32844, 32809, 32829, 32789, 32817, 32836, 32841, 32788};
 
 // Records what the tools were started with and in which state.
 struct ToolRecord {
@@ -56,6 +56,9 @@ void installHooks(ToolRecord& r)
     toolHooks().adcCheck = [note](bool v3) { note(QStringLiteral("adc %1").arg(v3)); };
     toolHooks().parameterEditor = [note] { note(QStringLiteral("parameters")); };
     toolHooks().serviceDialog = [note] { note(QStringLiteral("service")); };
+    toolHooks().rs232CommandLine = [note] { note(QStringLiteral("command line")); };
+    toolHooks().rs232Sniffer = [note] { note(QStringLiteral("sniffer")); };
+    toolHooks().flashC165 = [note] { note(QStringLiteral("flash c165")); };
     toolHooks().mailingLine = [note] { note(QStringLiteral("mailing line")); };
 }
 
@@ -371,6 +374,7 @@ private slots:
             {32809, QStringLiteral("motor %1").arg(int(MotorCheckKind::MailingBoards)), 0, {}, 0},
             {32844, QStringLiteral("adc 1"), 1, {"FF"}, 400},
             {32829, QStringLiteral("parameters"), 1, {}, 0},
+            {32817, QStringLiteral("command line"), 0, {}, 0},
         };
         ScopedFakeClock fc;
         for (const Row& r : rows) {
@@ -390,6 +394,19 @@ private slots:
         tools = ToolRecord{};
         m_frame->action(32844)->trigger();
         QCOMPARE(tools.calls, QStringList{QStringLiteral("adc 0")});
+    }
+
+    void snifferRunsWithoutThePortGuard()
+    {
+        makeFrame("");
+        ToolRecord tools;
+        installHooks(tools);
+        m_frame->refreshCommands();
+        m_frame->action(32836)->trigger();
+        QCOMPARE(tools.calls, QStringList{QStringLiteral("sniffer")});
+        QVERIFY(!tools.portOpen);
+        QCOMPARE(tools.busy, 0);
+        QVERIFY(m_prompt->shown.empty());
     }
 
     void identificationFailureRunsNoTool()

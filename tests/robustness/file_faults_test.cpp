@@ -14,9 +14,13 @@
 #include <sys/resource.h>
 
 #include "adccheck.h"
+#include "commandline.h"
+#include "datedlog.h"
 #include "editormodel.h"
 #include "globalv3.h"
 #include "parametersheet.h"
+#include "sniffercore.h"
+#include "sniffersave.h"
 
 namespace fs = std::filesystem;
 
@@ -183,6 +187,73 @@ TEST_F(FileFaults, AdcLogThatFillsTheDiskKeepsEarlierLines)
     EXPECT_EQ(check.values()[3], 2);
     EXPECT_NE(check.logProblem(), "");
     EXPECT_EQ(readBytes(log).substr(0, 17), "000;000;000;001\r\n");
+}
+
+// The day's logs of the command line and the sniffer on a disk that takes nothing: the
+// window says what is not logged (no box per chunk), the list and the panes go on, and
+// the next write that succeeds clears the report.
+TEST_F(FileFaults, DiagnosticsLogsOnAFullDiskAreSaidInTheWindow)
+{
+    ScopedFakeClock fc;
+    auto port = std::make_shared<FakePort>(fc.clock);
+    g_ComHandle = port;
+    setLocalTimeSource([] { return LocalTime{2025, 5, 4, 1, 2, 3, 4}; });
+    ResetSnifferState();
+    SetSnifferLogFolder(dir.string());
+    CommandLine terminal(dir.string());
+    {
+        DiskFull full(1);
+        port->deliver(std::string("OK\n"));
+        EXPECT_TRUE(terminal.OnTimer());
+        SnifferTakeChunk(SnifferSide::A, reinterpret_cast<const uint8_t*>("AB"), 2);
+    }
+    EXPECT_EQ(terminal.logProblem(), "Cannot write to 20250504 Reply.LOG, the replies are not logged");
+    EXPECT_EQ(terminal.replies().entries().front(), "OK");
+    SnifferOutput out = TakeSnifferOutput();
+    EXPECT_EQ(out.logProblem, "Cannot write to 20250504.LOG, the traffic is not logged");
+    EXPECT_EQ(out.pieces.size(), 1u);
+    EXPECT_TRUE(prompt.shown.empty());
+
+    port->deliver(std::string("again\n"));
+    terminal.OnTimer();
+    SnifferTakeChunk(SnifferSide::B, reinterpret_cast<const uint8_t*>("CD"), 2);
+    EXPECT_EQ(terminal.logProblem(), "");
+    EXPECT_EQ(TakeSnifferOutput().logProblem, "");
+    const std::string log = readBytes(dir / "20250504.LOG");
+    const std::string last = "01:02:03,004 <- CD\r\n";
+    ASSERT_GE(log.size(), last.size());
+    EXPECT_EQ(log.substr(log.size() - last.size()), last);
+    ResetSnifferState();
+    setLocalTimeSource({});
+}
+
+// The sniffer's RTF export on a full disk: "Cannot create File: ...", the files saved
+// before stay whole and no temporary is left.
+TEST_F(FileFaults, SnifferExportOnAFullDiskKeepsTheOldFiles)
+{
+    class Chooser : public FileChooser {
+    public:
+        std::optional<std::string> saveFileName(const SaveFileQuestion&) override { return path; }
+        std::string path;
+    } chooser;
+    setFileChooser(&chooser);
+    chooser.path = (dir / "trace.rtf").string();
+    const std::string old = "{\\rtf1 saved before}";
+    writeBytes(dir / "trace_HEX.rtf", old);
+    PaneText hex, chars;
+    hex.append(SnifferSide::A, "41 42 43 44 45 46 47 48 49 4A 4B 4C 4D 4E 4F 50 51 52 53 54\n");
+    chars.append(SnifferSide::A, "ABCDEFGHIJKLMNOPQRST\n");
+    bool saved = true;
+    {
+        DiskFull full(64);
+        saved = SaveSnifferPanes(hex, chars);
+    }
+    setFileChooser(nullptr);
+    EXPECT_FALSE(saved);
+    EXPECT_EQ(prompt.texts(),
+              std::vector<std::string>{"Cannot create File: " + (dir / "trace_HEX.rtf").string()});
+    EXPECT_EQ(readBytes(dir / "trace_HEX.rtf"), old);
+    EXPECT_EQ(entries(), 1u);
 }
 
 } // namespace

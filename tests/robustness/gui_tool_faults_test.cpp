@@ -2,9 +2,14 @@
 // that misbehaves: while the main window identifies it, or once its tool runs. Whatever
 // the fault, the command ends without hanging, the tool's window closes when asked, the
 // port is closed and the busy flag cleared, and the next command works.
-#include "earliertools.h"
+#include "c165sim.h"
 #include "chiptools.h"
+#include "commandlinetools.h"
+#include "earliertools.h"
+#include "flashc165tools.h"
+#include "flashrun.h"
 #include "guitest.h"
+#include "hextext.h"
 #include "mainframe.h"
 #include "motortools.h"
 #include "ombraxtools.h"
@@ -12,6 +17,9 @@
 #include "qtseams.h"
 #include "sensortools.h"
 #include "servicetools.h"
+#include "settings.h"
+#include "sniffercore.h"
+#include "sniffertools.h"
 #include "toolhooks.h"
 
 #include <QAction>
@@ -21,6 +29,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPointer>
 #include <QPushButton>
@@ -29,6 +38,8 @@
 #include <QTimer>
 
 #include <atomic>
+#include <deque>
+#include <thread>
 
 namespace {
 
@@ -49,6 +60,8 @@ enum Command {
     EarlierFirmwareParameter = -32829,
     ChipTest = 32777,
     MailingLine = 32788,
+    CommandLine = 32817,
+    Sniffer = 32836,
 };
 
 // When the board starts to misbehave.
@@ -102,9 +115,12 @@ private slots:
         InstallSensorCheckTools();
         InstallMotorCheckTools();
         InstallParameterEditorTools();
+        InstallFlashC165Tools();
         InstallBoardServiceTools();
         InstallEarlierParameterEditorTools();
         InstallChipTestTools();
+        InstallCommandLineTools();
+        InstallSnifferTools();
         InstallMailingLineTools();
         // The card-mailing line resets its card side on the simulated board's port.
         QFile cfg(QStringLiteral("OMBRAX.CFG"));
@@ -141,6 +157,9 @@ private slots:
             if (!pollsSpoilt)
                 QTest::addRow("sensor check, %s", faultName)
                     << int(SensorCheck) << fault << int(FromTheStart) << 1;
+            // The command line sends "FF" (SEND FF) into the fault and shows what comes.
+            QTest::addRow("rs232 command line, %s", faultName)
+                << int(CommandLine) << fault << int(FromTheStart) << 1;
             // Setup/Port, then Search: the port set-up and the list of detected devices.
             QTest::addRow("port set-up search, %s", faultName)
                 << int(PortSetup) << fault << int(FromTheStart) << 2;
@@ -213,6 +232,7 @@ private slots:
                           : command == PortSetup   ? 1945
                           : command == ChipTest    ? 4
                           : command == MailingLine ? 1087
+                          : command == CommandLine ? 3
                                                    : 0;
         // Setup/SF: the hidden dialog's Clear Card Counter.
         const int secondClick = command == ServiceDialog ? 1493 : 0;
@@ -250,9 +270,9 @@ private slots:
         for (const auto& text : prompt.texts())
             QVERIFY(!text.empty());
         // A tool that read nothing tells the technician so; a reset and the service requests
-        // expect no answer.
+        // expect no answer, and a raw terminal shows what comes (only a vanished line is said).
         if (command != Reset && phase == FromTheStart && command != SensorCheck && command != PortSetup &&
-            command != ServiceDialog)
+            command != ServiceDialog && (command != CommandLine || fault == Fault::HangUpOnRequest))
             QVERIFY2(!prompt.shown.empty(), "the failure went unreported");
         // The counter clear went out whole, whatever the board does with it.
         if (command == ServiceDialog) QCOMPARE(line.board.requestTexts(), std::vector<std::string>{"FD"});
@@ -269,6 +289,190 @@ private slots:
         QCOMPARE(statusLine().text(), std::string("123456"));
         QVERIFY(prompt.shown.empty());
         QVERIFY(!g_ComHandle);
+    }
+
+    // Setup/Flashtool C165 on a board that misbehaves from the start: the run keeps
+    // synchronising until the technician presses "Abort" (or says once that the line has
+    // gone), the tool closes with "Exit", and the next run through the menu flashes the
+    // board once it behaves.
+    void flashToolUnderFault_data()
+    {
+        QTest::addColumn<Fault>("fault");
+        QTest::addColumn<QStringList>("messages");
+        QTest::addRow("silent") << Fault::Silent << QStringList{};
+        QTest::addRow("garbage") << Fault::Garbage << QStringList{};
+        QTest::addRow("endless") << Fault::Endless << QStringList{};
+        QTest::addRow("hang-up") << Fault::HangUpOnRequest
+                                 << QStringList{QStringLiteral("Cannot retrieve COM data")};
+    }
+
+    void flashToolUnderFault()
+    {
+        QFETCH(Fault, fault);
+        QFETCH(QStringList, messages);
+        // The controllers outlive the board's thread.
+        std::deque<SimC165> controllers;
+        SimulatedLine line;
+        for (unsigned n = 1; n <= 32; ++n)
+            if (n != line.port())
+                QFile::link(QStringLiteral("/dev/null"),
+                            QStringLiteral("%1/COM%2").arg(QString::fromStdString(line.folder())).arg(n));
+        AttachC165(line.board, controllers.emplace_back(1));
+        line.board.setFault(fault);
+        RecordingPrompt prompt;
+        CMainFrame frame;
+        frame.show();
+        g_ReplyTimeout = 1.0;
+        const QString hex = m_workDir.filePath(QStringLiteral("robust-c165.hex"));
+        WriteTextFile(hex.toStdString(), HexFileFor({{0x100, Pattern(64, 1)}}));
+        g_FlashC165.firmwareFile = hex.toStdString();
+        g_FlashC165.port = static_cast<int>(line.port());
+
+        // Opens the tool from the menu, runs Flash (pressing Abort after a while, which the
+        // run takes while it synchronises), then Exit; the status square after the run.
+        auto runTool = [&] {
+            int lamp = -1;
+            WhenModal([&](QWidget* w) {
+                auto* exit = w->findChild<QPushButton*>(QStringLiteral("id1"));
+                auto* flash = w->findChild<QPushButton*>(QStringLiteral("id1010"));
+                QElapsedTimer since;
+                since.start();
+                QTimer technician;
+                technician.setInterval(50);
+                QObject::connect(&technician, &QTimer::timeout, [&] {
+                    if (since.elapsed() > 1200 && exit->text() == QStringLiteral("Abort")) exit->click();
+                });
+                technician.start();
+                flash->click();
+                technician.stop();
+                lamp = w->findChild<QLabel*>(QStringLiteral("id1013"))->property("lamp").toInt();
+                exit->click();
+            });
+            QElapsedTimer took;
+            took.start();
+            frame.action(32841)->trigger();
+            [&] { QVERIFY2(took.elapsed() < 20000, "the tool did not end"); }();
+            return lamp;
+        };
+
+        QCOMPARE(runTool(), int(FlashLamp::Red));
+        QStringList shown;
+        for (const auto& t : prompt.texts())
+            shown << QString::fromStdString(t);
+        QCOMPARE(shown, messages);
+        QVERIFY(!g_ComHandle);
+        QCOMPARE(g_Flashing, 0);
+        QVERIFY(!frame.commandRunning());
+
+        // The board behaves again (a vanished one is plugged in anew).
+        line.board.stop();
+        line.board.setFault(Fault::None);
+        QVERIFY(line.board.start(line.folder(), line.port()));
+        SimC165& healthy = controllers.emplace_back(2);
+        AttachC165(line.board, healthy);
+        prompt.shown.clear();
+        QCOMPARE(runTool(), int(FlashLamp::Green));
+        QVERIFY(prompt.shown.empty());
+        QVERIFY(WaitUntil([&] { return healthy.endByteReceived(); }));
+        line.board.stop();
+    }
+
+    // The sniffer through the menu: its set-up starts the window on the simulated board
+    // (port A) and a second board (port B); once the window runs, the board on A falls
+    // silent, sends noise, streams without end or hangs up. The window and the set-up
+    // close when asked, the threads are stopped, both ports are closed, and the main
+    // line works again.
+    void snifferUnderFault_data()
+    {
+        QTest::addColumn<Fault>("fault");
+        QTest::newRow("silent") << Fault::Silent;
+        QTest::newRow("garbage") << Fault::Garbage;
+        QTest::newRow("endless") << Fault::Endless;
+        QTest::newRow("hang-up") << Fault::HangUpOnRequest;
+    }
+
+    void snifferUnderFault()
+    {
+        QFETCH(Fault, fault);
+        SimulatedLine line;
+        SimBoard portB;
+        QVERIFY(portB.start(line.folder(), line.port() + 1));
+        for (unsigned n = 1; n <= 32; ++n)
+            if (n != line.port() && n != line.port() + 1)
+                QFile::link(QStringLiteral("/dev/null"),
+                            QStringLiteral("%1/COM%2").arg(QString::fromStdString(line.folder())).arg(n));
+        RecordingPrompt prompt;
+        CMainFrame frame;
+        frame.show();
+        g_CurrentPort = static_cast<uint8_t>(line.port());
+        g_PortPresent[line.port()] = 1;
+        g_SnifferSettings.portA = static_cast<int>(line.port());
+        g_SnifferSettings.portB = static_cast<int>(line.port() + 1);
+
+        std::atomic<bool> streaming{false};
+        std::thread stream;
+        int shownWindows = 0;
+        int closed = 0;
+        QTimer watch;
+        QList<QPointer<QWidget>> seen;
+        watch.setInterval(20);
+        QObject::connect(&watch, &QTimer::timeout, [&] {
+            QWidget* w = QApplication::activeModalWidget();
+            if (!w || seen.contains(w)) return;
+            seen.append(w);
+            ++shownWindows;
+            // The set-up is started; in the window the board on port A misbehaves.
+            closeWhenShown(w, &closed, seen.size() == 1 ? 1 : 0);
+            if (w->objectName() != QStringLiteral("id231")) return;
+            portB.send(std::string("B answers"));
+            switch (fault) {
+            case Fault::Garbage:
+                line.board.send(std::string("\x7f#q@~%Zk!j"));
+                break;
+            case Fault::Endless:
+                streaming = true;
+                stream = std::thread([&] {
+                    while (streaming) {
+                        line.board.send(std::string(64, 'X'));
+                        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+                    }
+                });
+                break;
+            case Fault::HangUpOnRequest:
+                line.board.hangUp();
+                break;
+            default:
+                break;
+            }
+        });
+        watch.start();
+        QElapsedTimer took;
+        took.start();
+        frame.refreshCommands();
+        frame.action(Sniffer)->trigger();
+        streaming = false;
+        if (stream.joinable()) stream.join();
+        QVERIFY2(took.elapsed() < 30000, "the command did not end");
+        QCOMPARE(shownWindows, 2);
+        QVERIFY2(closed == 2, "a window did not close");
+        QVERIFY(!g_ComHandle);
+        QVERIFY(!g_ComHandle2);
+        QVERIFY(!SnifferThreadsRunning());
+        const auto expected = fault == Fault::HangUpOnRequest
+                                  ? std::vector<std::string>{"Connection to COM-Port COM5 lost"}
+                                  : std::vector<std::string>{};
+        QCOMPARE(prompt.texts(), expected);
+
+        // The board is back: the main line's next command runs.
+        line.board.stop();
+        line.board.setFault(Fault::None);
+        QVERIFY(line.board.start(line.folder(), line.port()));
+        prompt.shown.clear();
+        frame.refreshCommands();
+        frame.action(SerialNumber)->trigger();
+        QCOMPARE(statusLine().text(), std::string("123456"));
+        QVERIFY(prompt.shown.empty());
+        portB.stop();
     }
 
 private:

@@ -11,28 +11,35 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
+#include <deque>
 #include <functional>
 #include <memory>
 #include <thread>
 
 #include "adccheck.h"
+#include "c165flash.h"
+#include "c165sim.h"
 #include "chipstation.h"
 #include "chiptest.h"
+#include "commandline.h"
 #include "devicedetection.h"
 #include "directrequests.h"
 #include "editormodel.h"
-#include "global.h"
 #include "fakelocalclock.h"
+#include "global.h"
 #include "globalv3.h"
+#include "hextext.h"
+#include "mailingline.h"
 #include "motorcheck.h"
+#include "ombraxmodel.h"
 #include "sensorcheck.h"
 #include "tempworkdir.h"
-#include "mailingline.h"
-#include "ombraxmodel.h"
 
 #include "boardservice.h"
 #include "serviceboard.h"
+#include "sniffercore.h"
 
 namespace {
 
@@ -355,6 +362,80 @@ void lineReset(bool cardSide, int firmware, FaultyLine& line, const ToolRow& row
     EXPECT_TRUE(after.shown.empty()) << ::testing::PrintToString(after.texts());
 }
 
+// Flashtool C165, whose run opens its own port. The board fails from the start (the run
+// keeps synchronising until the technician aborts, or reports the vanished line once) or
+// only once its loader runs (the erase is not confirmed). Either way the run ends red,
+// the controller gets no end byte and the port is closed; once the board is reset, the
+// next run flashes it.
+class FlashView : public C165View {
+public:
+    void readControls(C165Members&) override {}
+    void showMembers(const C165Members& m) override
+    {
+        last = m;
+        if (onShow) onShow(m);
+    }
+    void setRunning(bool) override {}
+    C165Members last;
+    std::function<void(const C165Members&)> onShow;
+};
+
+enum class FlashFault { FromTheStart, OnceLoaded };
+
+void flashC165(FlashFault when, FaultyLine& line, const ToolRow& row)
+{
+    CloseComPort(g_ComHandle); // the tool opens its own port
+    ResetFlashState();
+    const std::string hex = ::testing::TempDir() + "robust-c165.hex";
+    WriteTextFile(hex, HexFileFor({{0x0100, Pattern(40, 1)}, {0x10000, Pattern(40, 2)}}));
+    // The controllers outlive the board's thread, which is stopped before they go.
+    std::deque<SimC165> controllers;
+    auto attach = [&](bool armed) {
+        SimC165& c = controllers.emplace_back(static_cast<uint32_t>(controllers.size() + 1));
+        auto pending = std::make_shared<std::atomic<bool>>(armed);
+        line.board.setByteHandler(
+            [&c, &line, pending, fault = row.fault](const std::vector<uint8_t>& in) -> SimBoard::Reply {
+                auto out = c.take(in);
+                // The fault takes over from the next bytes on.
+                if (c.phase() == SimC165::Phase::Loaded && pending->exchange(false))
+                    line.board.setFault(fault);
+                if (out.empty()) return std::nullopt;
+                return out;
+            });
+        return &c;
+    };
+    if (when == FlashFault::OnceLoaded) line.board.setFault(Fault::None);
+    SimC165* controller = attach(when == FlashFault::OnceLoaded);
+
+    FlashView view;
+    C165FlashTool tool(view);
+    g_PortPresent[kPort] = 1;
+    tool.members().portText = "COM" + std::to_string(kPort);
+    tool.members().firmwareFile = hex;
+    // The technician gives up after a second of synchronising.
+    view.onShow = [&](const C165Members& m) {
+        if (m.status.rfind("trying to synchronize", 0) == 0 && g_FlashTicks >= 2) tool.OnOK();
+    };
+    tool.OnFlash();
+    EXPECT_EQ(view.last.lamp, FlashLamp::Red);
+    EXPECT_FALSE(showsFault(view.last.status)) << view.last.status;
+    EXPECT_FALSE(controller->endByteReceived());
+    EXPECT_FALSE(g_ComHandle);
+    EXPECT_EQ(g_Flashing, 0);
+
+    // The board reset (and plugged in anew): the next run flashes it.
+    line.board.stop();
+    line.board.setFault(Fault::None);
+    ASSERT_TRUE(line.board.start(line.folder.path(), kPort));
+    controller = attach(false);
+    RecordingPrompt after;
+    tool.OnFlash();
+    EXPECT_TRUE(after.shown.empty()) << after.texts().front();
+    EXPECT_EQ(view.last.lamp, FlashLamp::Green);
+    EXPECT_TRUE(controller->protocolErrors().empty());
+    line.board.stop();
+}
+
 // The hidden service dialog's buttons read no reply, so a board that stays silent or
 // answers noise changes nothing: each request reaches it whole. Each button opens the port
 // anew, so a board that vanished is "Cannot open COM" at the next button.
@@ -405,6 +486,137 @@ void chipTest(FaultyLine& line, const ToolRow& row)
         EXPECT_TRUE(after.shown.empty());
         EXPECT_LT(appClock().nowMs() - start, 500);
     }
+}
+
+// The RS232 command line: a raw terminal shows whatever the board sends (noise included,
+// as it came) and says nothing about silence; a tick takes at most one read, so an
+// endless stream neither blocks nor floods the list; a vanished line is said once and
+// then left alone. Once the board answers again, so does the list.
+void commandLine(FaultyLine& line, const ToolRow& row)
+{
+    const std::string logs = ::testing::TempDir();
+    CommandLine terminal(logs);
+    EXPECT_EQ(terminal.sendFixed("FF", TERMINATION_NUL), CommandLine::SendResult::Sent);
+    for (int i = 0; i < 100; ++i) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        terminal.OnTimer();
+    }
+    const auto& entries = terminal.replies().entries();
+    switch (row.fault) {
+    case Fault::Silent:
+        EXPECT_TRUE(entries.empty());
+        break;
+    case Fault::Garbage:
+        ASSERT_EQ(entries.size(), 1u);
+        EXPECT_EQ(entries[0], "\x7f#q@~%Zk!j");
+        break;
+    case Fault::Endless:
+        // One line still coming, held at its longest; later bytes go to the log only.
+        ASSERT_EQ(entries.size(), 1u);
+        EXPECT_EQ(entries[0], std::string(ReplyList::kMaxLine, 'X'));
+        EXPECT_TRUE(terminal.replies().lastUnfinished());
+        break;
+    default:
+        EXPECT_TRUE(terminal.lineLost());
+        EXPECT_TRUE(entries.empty());
+        // Sending on is quiet: the vanished line was said once.
+        EXPECT_EQ(terminal.sendFixed("FF", TERMINATION_NUL), CommandLine::SendResult::WriteFailed);
+        return;
+    }
+    EXPECT_FALSE(terminal.lineLost());
+    EXPECT_EQ(g_Busy, 0);
+
+    line.heal();
+    // What the fault left on the line is read, then the technician clears the list.
+    for (int i = 0; i < 1000 && terminal.OnTimer(); ++i) {
+    }
+    terminal.clear();
+    RecordingPrompt after;
+    EXPECT_EQ(terminal.sendFixed("FF", TERMINATION_NUL), CommandLine::SendResult::Sent);
+    for (int i = 0; i < 50 && (terminal.replies().entries().empty() || terminal.replies().lastUnfinished());
+         ++i) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        terminal.OnTimer();
+    }
+    ASSERT_FALSE(terminal.replies().entries().empty());
+    EXPECT_EQ(terminal.replies().entries().back(), "FF04.10 - 12.03.2019 Inputmodul Simulated");
+    EXPECT_TRUE(after.shown.empty());
+}
+
+// The sniffer: the faulty board is the device on port A (the sniffer sends nothing, so
+// the fault is played here: silence, noise, a stream without end, a hang-up); a second
+// board talks on port B. Whatever A does, B goes on, every byte is logged, the threads
+// stop at once when the window closes, and a vanished line ends only its own thread.
+void sniffer(FaultyLine& line, const ToolRow& row)
+{
+    SimBoard other;
+    ASSERT_TRUE(other.start(line.folder.path(), kPort + 1));
+    ASSERT_TRUE(OpenComPort(kPort + 1, &g_ComHandle2, 9600, 8, 0, 0));
+    ResetSnifferState();
+    SetSnifferLogFolder(::testing::TempDir());
+    BeginSnifferRun(false);
+    StartSnifferThreads(g_ComHandle, g_ComHandle2);
+    std::string shownA, shownB;
+    bool lostA = false;
+    auto drain = [&] {
+        const SnifferOutput out = TakeSnifferOutput();
+        for (const auto& p : out.pieces)
+            for (char c : p.chars)
+                if (c != '\n') (p.side == SnifferSide::A ? shownA : shownB).push_back(c);
+        lostA = lostA || out.lostA;
+        EXPECT_FALSE(out.lostB);
+    };
+    std::atomic<bool> streaming{row.fault == Fault::Endless};
+    size_t streamed = 0;
+    std::thread stream([&] {
+        while (streaming) {
+            line.board.send(std::string(64, 'X'));
+            streamed += 64;
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        }
+    });
+    if (row.fault == Fault::Garbage) line.board.send(std::string("\x7f#q@~%Zk!j"));
+    if (row.fault == Fault::HangUpOnRequest) line.board.hangUp();
+    for (int i = 0; i < 30; ++i) {
+        other.send(std::string("B") + std::to_string(i));
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        drain();
+    }
+    streaming = false;
+    stream.join();
+    std::string expectedB;
+    for (int i = 0; i < 30; ++i)
+        expectedB += "B" + std::to_string(i);
+    // The last bytes may still be on their way through the pseudo-terminals.
+    for (int i = 0;
+         i < 400 && (shownB != expectedB || (row.fault == Fault::Endless && shownA.size() < streamed)); ++i) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        drain();
+    }
+    const auto closing = std::chrono::steady_clock::now();
+    StopSnifferThreads();
+    EXPECT_LT(std::chrono::steady_clock::now() - closing, std::chrono::milliseconds(500));
+    EXPECT_FALSE(SnifferThreadsRunning());
+    drain();
+
+    EXPECT_EQ(shownB, expectedB);
+    switch (row.fault) {
+    case Fault::Silent:
+        EXPECT_EQ(shownA, "");
+        break;
+    case Fault::Garbage:
+        EXPECT_EQ(shownA, ".#q@~%Zk!j");
+        break;
+    case Fault::Endless:
+        EXPECT_EQ(shownA, std::string(streamed, 'X'));
+        break;
+    default:
+        EXPECT_TRUE(lostA);
+        break;
+    }
+    CloseComPort(g_ComHandle2);
+    other.stop();
+    ResetSnifferState();
 }
 
 std::vector<ToolRow> rows()
@@ -459,6 +671,22 @@ std::vector<ToolRow> rows()
     // already while writing its configuration request, which that write reports.
     t.push_back({"AdcCheck", Fault::HangUpOnRequest, {"Connection to COM-Port COM6 lost"}, 0, adcCheck});
     t.push_back({"SensorCheck", Fault::HangUpOnRequest, {"device not ready"}, 0, sensorCheck});
+    // A board that never identifies itself keeps the run synchronising (no message) until
+    // the technician aborts; a vanished one is said once.
+    for (Fault f : kFaults) {
+        std::vector<std::string> messages;
+        if (!lineSurvives(f)) messages = {"Cannot retrieve COM data"};
+        t.push_back({"FlashC165", f, messages, 0,
+                     [](FaultyLine& l, const ToolRow& r) { flashC165(FlashFault::FromTheStart, l, r); }});
+    }
+    // Once the loader runs: a missing erase answer times out, noise is no erased sector.
+    for (Fault f : kFaults) {
+        const char* message =
+            f == Fault::Garbage || f == Fault::Endless ? "Cannot erase flash" : "Timeout reading from Port";
+        t.push_back({"FlashC165Loaded", f, {message}, 0, [](FaultyLine& l, const ToolRow& r) {
+                         flashC165(FlashFault::OnceLoaded, l, r);
+                     }});
+    }
     for (Fault f : kFaults) {
         std::vector<std::string> messages;
         if (!lineSurvives(f)) messages = {"Cannot open COM"};
@@ -487,6 +715,14 @@ std::vector<ToolRow> rows()
                  {lineSurvives(f) ? r.missing : "Cannot read from COM"},
                  0,
                  [r](FaultyLine& l, const ToolRow& row) { lineReset(r.cardSide, r.firmware, l, row); }});
+    // The serial diagnostics show what comes; only a vanished line is said (the sniffer's
+    // window says it, from the flag its thread leaves).
+    for (Fault f : kFaults) {
+        std::vector<std::string> messages;
+        if (!lineSurvives(f)) messages = {"Connection to COM-Port COM6 lost"};
+        t.push_back({"CommandLine", f, messages, 0, commandLine});
+        t.push_back({"Sniffer", f, {}, 0, sniffer});
+    }
     return t;
 }
 

@@ -5,11 +5,16 @@
 // takes a new serial number ("F1") and the card counter clear ("FD"). A
 // release text of an earlier controller (second character '3' or below) makes it an
 // earlier board: one register block, in nibble groups to an addressed "FB", and "F4".
+// With --c165 it is a C165 board in its bootstrap mode instead, for Flashtool C165.
 //   quorvel-sim [--port N] [--release TEXT] [--address A] [--fault NAME] [--card IDENTITY]
-//               [--extended VALUE] [--chip [--pcsc-state FILE]] [--card-side]
+//               [--extended VALUE] [--chip [--pcsc-state FILE]] [--c165 20|25] [--card-side]
 //               [--paper-side ombrax|lanvik-win|lanvik-dos]
+//   quorvel-sim --port N --commandline   replies in two chunks, for the RS232 command line
+//   quorvel-sim --sniffer A B            a host and a board talking, seen on COMA and COMB
+#include "c165sim.h"
 #include "carddevice.h"
 #include "chipstation.h"
+#include "commandlineboard.h"
 #include "fakepcsc.h"
 #include "framing.h"
 #include "mailingline.h"
@@ -19,7 +24,9 @@
 #include "serialport.h"
 #include "serviceboard.h"
 #include "simboard.h"
+#include "snifferline.h"
 
+#include <chrono>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
@@ -65,6 +72,54 @@ std::string printable(const std::string& text)
     }
     return out;
 }
+
+// Prints what came since the last look as one line, unprintable bytes as <HH>.
+void showNew(const char* what, const std::vector<uint8_t>& bytes, size_t& shown)
+{
+    if (shown >= bytes.size()) return;
+    std::string line;
+    for (; shown < bytes.size(); ++shown) {
+        const uint8_t b = bytes[shown];
+        char hex[8];
+        std::snprintf(hex, sizeof hex, "<%02X>", b);
+        line += (b >= 0x20 && b < 0x7F) ? std::string(1, static_cast<char>(b)) : std::string(hex);
+    }
+    std::printf("%s %s\n", what, line.c_str());
+}
+
+// The sniffer's two ports: a host asks a board, the taps carry both directions.
+int runSnifferLine(const std::string& folder, unsigned portA, unsigned portB, const std::string& release,
+                   const std::string& fault)
+{
+    if (portA == 0 || portB == 0 || portA == portB) {
+        std::fprintf(stderr, "quorvel-sim: --sniffer needs two different port numbers\n");
+        return 2;
+    }
+    SnifferLine line;
+    if (!release.empty()) line.device().setReleaseText(release);
+    line.device().setFault(faultByName(fault));
+    if (!line.start(folder, portA, portB)) {
+        std::fprintf(stderr, "quorvel-sim: cannot create the pseudo-terminals or the links in %s\n",
+                     folder.c_str());
+        return 1;
+    }
+    std::printf("Host and board talking; host -> COM%u, board -> COM%u in %s. Ctrl+C ends it.\n", portA,
+                portB, folder.c_str());
+    std::fflush(stdout);
+    std::signal(SIGINT, onSignal);
+    std::signal(SIGTERM, onSignal);
+    line.talk({SimBoard::nulReply("FF"), SimBoard::nulReply("F9")}, 1000);
+    size_t hostShown = 0, deviceShown = 0;
+    while (!stopRequested) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(200));
+        showNew("host  ->", line.hostSent(), hostShown);
+        showNew("board <-", line.deviceSent(), deviceShown);
+        std::fflush(stdout);
+    }
+    line.stop();
+    return 0;
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -77,6 +132,9 @@ int main(int argc, char** argv)
     int extended = -1;
     bool chip = false;
     std::string pcscState;
+    bool commandLine = false;
+    unsigned snifferA = 0, snifferB = 0;
+    int c165Clock = 0;
     bool cardSide = false;
     std::string paperSide;
     for (int i = 1; i < argc; ++i) {
@@ -98,23 +156,39 @@ int main(int argc, char** argv)
             chip = true;
         else if (a == "--pcsc-state")
             pcscState = next();
+        else if (a == "--commandline")
+            commandLine = true;
+        else if (a == "--c165")
+            c165Clock = std::atoi(next().c_str());
         else if (a == "--card-side")
             cardSide = true;
         else if (a == "--paper-side")
             paperSide = next();
-        else {
+        else if (a == "--sniffer") {
+            snifferA = static_cast<unsigned>(std::atoi(next().c_str()));
+            snifferB = static_cast<unsigned>(std::atoi(next().c_str()));
+        } else {
             std::printf("usage: quorvel-sim [--port N] [--release TEXT] [--address A] "
                         "[--fault silent|repeat|refuse|truncated|chunked|endless|garbage] [--card IDENTITY] "
-                        "[--extended VALUE] [--chip [--pcsc-state FILE]]\n"
+                        "[--extended VALUE] [--chip [--pcsc-state FILE]] [--c165 20|25]\n"
                         "                   [--card-side] [--paper-side ombrax|lanvik-win|lanvik-dos]\n"
+                        "       quorvel-sim [--port N] --commandline [--release TEXT]\n"
+                        "       quorvel-sim --sniffer A B [--release TEXT] [--fault NAME]\n"
                         "  --card makes it a card device that answers \"69\" with IDENTITY\n"
                         "  --extended sets the value an earlier affixer reports to \"F4\"\n"
                         "  --chip makes it a chip station (--release sets its identity); --pcsc-state FILE\n"
                         "    puts its card into the reader of the fake PC/SC library that reads FILE\n"
+                        "  --commandline answers \"FF\" and echoes CR LF requests, each reply in two\n"
+                        "    chunks 40 ms apart\n"
+                        "  --sniffer A B lets a host ask a board \"FF\" and \"F9\" every second; what the\n"
+                        "    host sends arrives on COMA, what the board answers on COMB\n"
+                        "  --c165 makes it a C165 board (20 or 25 MHz) waiting in its bootstrap loader\n"
                         "  --card-side and --paper-side make it a side of the card-mailing line\n");
             return a == "--help" ? 0 : 2;
         }
     }
+    const std::string folder = PortsFolder();
+    if (snifferA != 0 || snifferB != 0) return runSnifferLine(folder, snifferA, snifferB, release, fault);
     SimBoard board;
     // Later handlers win: the parameter registers answer the page requests.
     MotorBoard motor(board);
@@ -134,6 +208,9 @@ int main(int argc, char** argv)
                                                           : PaperSideSim::Firmware::Ombrax;
         paper = std::make_unique<PaperSideSim>(board, firmware);
     }
+    // A fixed seed: the untouched flash reads the same in every session.
+    SimC165 c165(165, c165Clock == 25 ? 0xD5 : 0xB5);
+    if (c165Clock != 0) AttachC165(board, c165);
     std::unique_ptr<ChipStationSim> station;
     std::mutex readersMutex;
     std::map<int, std::vector<uint8_t>> contacted;
@@ -168,9 +245,12 @@ int main(int argc, char** argv)
     if (release.find("Traversetransport") != std::string::npos)
         parameters.setHighByteFirst({0xE0, 0xE1, 0xE7, 0xE8});
     if (extended >= 0) parameters.setExtendedValue(static_cast<uint16_t>(extended));
+    std::unique_ptr<CommandLineBoard> commandLineBoard;
+    if (commandLine)
+        commandLineBoard = release.empty() ? std::make_unique<CommandLineBoard>(board)
+                                           : std::make_unique<CommandLineBoard>(board, release);
     board.setOwnAddress(address);
     board.setFault(faultByName(fault));
-    const std::string folder = PortsFolder();
     if (!board.start(folder, port)) {
         std::fprintf(stderr, "quorvel-sim: cannot create the pseudo-terminal or the link in %s\n",
                      folder.c_str());
@@ -187,6 +267,8 @@ int main(int argc, char** argv)
         auto texts = board.requestTexts();
         for (; shown < texts.size(); ++shown)
             std::printf("request: %s\n", printable(texts[shown]).c_str());
+        for (const auto& e : c165.takeEvents())
+            std::printf("C165: %s\n", e.c_str());
         std::fflush(stdout);
     }
     board.stop();

@@ -85,6 +85,7 @@ bool SimBoard::start(const std::string& portsFolder, unsigned port)
         if (ec) return false;
     }
     m_running = true;
+    m_bytesArrived = false;
     m_thread = std::thread([this] { run(); });
     return true;
 }
@@ -138,6 +139,12 @@ void SimBoard::on(const std::string& code, Handler handler)
 {
     std::lock_guard lock(m_mutex);
     m_handlers.emplace_back(code, std::move(handler));
+}
+
+void SimBoard::setByteHandler(ByteHandler handler)
+{
+    std::lock_guard lock(m_mutex);
+    m_byteHandler = std::move(handler);
 }
 
 void SimBoard::frameByLength(const std::string& code, LengthRule length)
@@ -224,7 +231,7 @@ void SimBoard::run()
 {
     uint8_t buf[512];
     while (m_running) {
-        if (m_fault == Fault::Endless && !m_requests.empty()) {
+        if (m_fault == Fault::Endless && (m_bytesArrived || !m_requests.empty())) {
             std::vector<uint8_t> noise(64, 'X');
             ssize_t w = ::write(m_master, noise.data(), noise.size());
             (void)w;
@@ -240,9 +247,19 @@ void SimBoard::run()
 void SimBoard::handleInput(const uint8_t* data, size_t n)
 {
     std::vector<SimRequest> ready;
+    ByteHandler byteHandler;
     {
         std::lock_guard lock(m_mutex);
         m_received.insert(m_received.end(), data, data + n);
+        byteHandler = m_byteHandler;
+    }
+    if (byteHandler) {
+        m_bytesArrived = true;
+        dispatchBytes(byteHandler, std::vector<uint8_t>(data, data + n));
+        return;
+    }
+    {
+        std::lock_guard lock(m_mutex);
         for (size_t i = 0; i < n; ++i) {
             const uint8_t b = data[i];
             if (m_pending.empty() && m_controlBytes.find(static_cast<char>(b)) != std::string::npos &&
@@ -314,10 +331,7 @@ void SimBoard::dispatch(SimRequest request)
     if (own >= 0 && request.address() != own) return;
     const Fault fault = m_fault;
     if (fault == Fault::HangUpOnRequest) {
-        if (m_slaveKeep >= 0) ::close(m_slaveKeep);
-        if (m_master >= 0) ::close(m_master);
-        m_master = m_slaveKeep = -1;
-        m_running = false;
+        dropLine();
         return;
     }
     Handler handler;
@@ -357,6 +371,40 @@ void SimBoard::dispatch(SimRequest request)
         break;
     }
     if (reply) writeReply(*reply);
+}
+
+void SimBoard::dispatchBytes(const ByteHandler& handler, std::vector<uint8_t> arrived)
+{
+    // The fault in force when the bytes arrived; the handler may change it for the next.
+    const Fault fault = m_fault;
+    if (fault == Fault::HangUpOnRequest) {
+        dropLine();
+        return;
+    }
+    const Reply reply = handler(arrived);
+    switch (fault) {
+    case Fault::Silent:
+    case Fault::Endless:
+        return;
+    case Fault::Refuse:
+        writeAll(bytes("AE\n"));
+        return;
+    case Fault::Garbage:
+        writeAll(bytes("\x7f#q@~%Zk!j"));
+        return;
+    default:
+        break;
+    }
+    if (reply && !reply->empty()) writeReply(*reply);
+}
+
+void SimBoard::dropLine()
+{
+    // From the board's own thread: both sides go, the program sees its port vanish.
+    if (m_slaveKeep >= 0) ::close(m_slaveKeep);
+    if (m_master >= 0) ::close(m_master);
+    m_master = m_slaveKeep = -1;
+    m_running = false;
 }
 
 void SimBoard::writeReply(const std::vector<uint8_t>& reply)

@@ -67,6 +67,11 @@ public:
     }
     // Answers requests whose text starts with code; later handlers win.
     void on(const std::string& code, Handler handler);
+    // A board that speaks a byte protocol of its own (a bootstrap loader) takes every
+    // byte that arrives here instead of the request parser; the faults apply to its
+    // answers (silent, noise, an endless stream, a hang-up at the first byte).
+    using ByteHandler = std::function<Reply(const std::vector<uint8_t>& arrived)>;
+    void setByteHandler(ByteHandler handler);
     // Requests of a fixed layout whose data may hold zero bytes or CR LF: once the bytes
     // collected begin with code, length(bytes) gives the request's length, or 0 while it
     // cannot tell yet. The request's text is its bytes without a final zero byte.
@@ -99,6 +104,8 @@ private:
     void run();
     void handleInput(const uint8_t* data, size_t n);
     void dispatch(SimRequest request);
+    void dispatchBytes(const ByteHandler& handler, std::vector<uint8_t> arrived);
+    void dropLine();
     void writeReply(const std::vector<uint8_t>& reply);
     void writeAll(const std::vector<uint8_t>& bytes);
 
@@ -121,6 +128,8 @@ private:
     std::vector<uint8_t> m_received;
     std::vector<SimRequest> m_requests;
     std::vector<std::pair<std::string, Handler>> m_handlers;
+    ByteHandler m_byteHandler;
+    std::atomic<bool> m_bytesArrived{false};
     std::vector<std::pair<std::string, LengthRule>> m_lengthRules;
     std::map<std::string, std::string> m_registers;
     std::map<std::string, int> m_repeatCount;

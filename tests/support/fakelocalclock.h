@@ -1,14 +1,15 @@
 #pragma once
-#include "localclock.h"
+#include "datedlog.h"
 
-// A local clock that shows what the test sets, installed for the object's lifetime.
-class ScopedLocalClock : public LocalClock {
+// A local time that shows what the test sets, installed for the object's lifetime.
+class ScopedLocalClock {
 public:
-    explicit ScopedLocalClock(LocalDateTime start = {2024, 3, 5, 14, 7, 9, 42}) : time(start)
+    explicit ScopedLocalClock(LocalTime start = {2024, 3, 5, 14, 7, 9, 42}) : time(start)
     {
-        setLocalClock(this);
+        setLocalTimeSource([this] { return time; });
     }
-    ~ScopedLocalClock() override { setLocalClock(nullptr); }
-    LocalDateTime now() override { return time; }
-    LocalDateTime time;
+    ~ScopedLocalClock() { setLocalTimeSource({}); }
+    ScopedLocalClock(const ScopedLocalClock&) = delete;
+    ScopedLocalClock& operator=(const ScopedLocalClock&) = delete;
+    LocalTime time;
 };

@@ -1,24 +1,21 @@
 #include "dateddebuglog.h"
 
-#include "localclock.h"
+#include "datedlog.h"
 
-#include <cstdio>
 #include <cstring>
 
 namespace {
 
-std::string fileName(const LocalDateTime& t, const std::string& name)
+std::string fileName(const LocalTime& t, const std::string& name)
 {
-    char date[32];
-    std::snprintf(date, sizeof date, "%04d%02d%02d ", t.year, t.month, t.day);
-    return date + name;
+    return DatedFileName(t, (" " + name).c_str());
 }
 
 } // namespace
 
 std::string DebugLogFileName(const std::string& name)
 {
-    return fileName(localClock().now(), name);
+    return fileName(LocalNow(), name);
 }
 
 std::string DebugLogText(const void* text, size_t length)
@@ -34,16 +31,10 @@ std::string DebugLogText(const void* text, size_t length)
 
 int WriteDebugLog(const std::string& name, bool received, const void* text, size_t length)
 {
-    const LocalDateTime t = localClock().now();
-    std::FILE* file = std::fopen(fileName(t, name).c_str(), "ab");
-    if (!file) return 0;
-    char stamp[48];
-    std::snprintf(stamp, sizeof stamp, "%02d:%02d:%02d,%03d ", t.hour, t.minute, t.second, t.millisecond);
-    std::string line = stamp;
-    line += received ? " <- " : " -> ";
+    const LocalTime t = LocalNow();
+    std::string line = TimeOfDayText(t);
+    line += received ? "  <- " : "  -> ";
     line += DebugLogText(text, length);
     line += "\r\n";
-    const bool written = std::fwrite(line.data(), 1, line.size(), file) == line.size();
-    const bool closed = std::fclose(file) == 0;
-    return written && closed ? 1 : 0;
+    return AppendToFile(fileName(t, name), line.data(), line.size()) ? 1 : 0;
 }

@@ -9,7 +9,7 @@
 constexpr const char* kEncoderLog = "Encoder.dbg";
 constexpr const char* kAffixerLog = "Affixer.dbg";
 
-// The dated file name of a log for the date now on localClock().
+// The dated file name of a log for the date now (LocalNow()).
 std::string DebugLogFileName(const std::string& name);
 
 // Appends "HH:MM:SS,mmm  -> text" (sent) or "HH:MM:SS,mmm  <- text" (received), ended by

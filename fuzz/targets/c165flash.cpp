@@ -1,0 +1,119 @@
+// A whole Flashtool C165 run against the simulated controller whose answers the input
+// spoils: for each write the program makes, the controller's answer passes, is replaced
+// by an input byte, is lost, or gets an input byte after it. Whatever happens: at most
+// one message box, the run ends green or red with the port closed, a red run never sent
+// the end byte, and a green one left the image in the flash.
+#include "c165flash.h"
+#include "c165image.h"
+#include "c165sim.h"
+#include "fakeport.h"
+#include "fuzzrun.h"
+#include "fuzztarget.h"
+#include "hextext.h"
+
+#include <cstdio>
+#include <memory>
+#include <unistd.h>
+
+namespace {
+
+class View : public C165View {
+public:
+    void readControls(C165Members&) override {}
+    void showMembers(const C165Members& m) override
+    {
+        last = m;
+        if (onShow) onShow(m);
+    }
+    void setRunning(bool) override {}
+    C165Members last;
+    std::function<void(const C165Members&)> onShow;
+};
+
+std::string firmware(uint8_t choice)
+{
+    switch (choice % 3) {
+    case 0:
+        return HexFileFor({{0x0100, Pattern(21, 1)}});
+    case 1:
+        return HexFileFor({{0x3FF1, Pattern(40, 2)}, {0x10000, Pattern(300, 3)}}, 32);
+    default:
+        return HexFileFor({{0x7FF00, Pattern(255, 4)}, {0x0000, Pattern(3, 5)}}, 255);
+    }
+}
+
+} // namespace
+
+QUORVEL_FUZZ_TARGET(c165flash)
+{
+    FuzzRun run;
+    ResetFlashState();
+    ResetC165Image();
+    FuzzInput in(data, size);
+    const bool fast = in.flag();
+    const std::string path = "/tmp/quorvel-fuzz-c165-" + std::to_string(getpid()) + ".hex";
+    {
+        std::FILE* f = std::fopen(path.c_str(), "wb");
+        FUZZ_CHECK(f != nullptr);
+        const std::string text = firmware(in.byte());
+        std::fwrite(text.data(), 1, text.size(), f);
+        std::fclose(f);
+    }
+    const auto image = ReadHexFile(path, C165HexLimits(), nullptr);
+    FUZZ_CHECK(image.has_value());
+
+    SimC165 controller(7);
+    std::shared_ptr<FakePort> line;
+    View view;
+    C165FlashTool tool(view);
+    g_PortPresent[3] = 1;
+    tool.members().portText = "COM3";
+    tool.members().firmwareFile = path;
+    tool.members().fastMode = fast ? 1 : 0;
+    tool.setPortOpener([&](unsigned, ComHandle* handle) {
+        line = std::make_shared<FakePort>(run.clock.clock);
+        line->onWrite = [&](const std::vector<uint8_t>& bytes) {
+            auto answer = controller.take(bytes);
+            switch (in.byte() % 4) {
+            case 1:
+                if (!answer.empty()) answer = {in.byte()};
+                break;
+            case 2:
+                answer.clear();
+                break;
+            case 3:
+                answer.push_back(in.byte());
+                break;
+            default:
+                break;
+            }
+            if (!answer.empty()) line->deliver(answer);
+        };
+        *handle = line;
+        return true;
+    });
+    // A controller that never identifies itself: the technician gives up.
+    view.onShow = [&](const C165Members& m) {
+        if (m.status.rfind("trying to synchronize", 0) == 0 && g_FlashTicks > 12) tool.OnOK();
+    };
+    tool.OnFlash();
+    std::remove(path.c_str());
+
+    FUZZ_CHECK(run.prompt.shown.size() <= 1);
+    FUZZ_CHECK(!g_ComHandle);
+    FUZZ_CHECK(g_Flashing == 0);
+    FUZZ_CHECK(view.last.progress == 0);
+    FUZZ_CHECK(view.last.lamp == FlashLamp::Green || view.last.lamp == FlashLamp::Red);
+    const bool green = view.last.lamp == FlashLamp::Green;
+    FUZZ_CHECK(green == (view.last.status.find("Firmware successfull loaded") != std::string::npos));
+    if (!green) {
+        FUZZ_CHECK(!controller.endByteReceived());
+        return;
+    }
+    FUZZ_CHECK(run.prompt.shown.empty());
+    FUZZ_CHECK(controller.endByteReceived());
+    const auto flash = controller.flash();
+    for (const HexRun& r : image->runs())
+        for (size_t k = 0; k < r.bytes.size(); ++k)
+            FUZZ_CHECK(flash[r.address + k] == r.bytes[k]);
+}

@@ -1,0 +1,4 @@
+#pragma once
+
+// Installs the launcher of Test/RS232 Sniffer into toolHooks().
+void InstallSnifferTools();

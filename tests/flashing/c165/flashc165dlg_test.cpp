@@ -1,0 +1,327 @@
+// "Flashtool C165" against a simulated C165 on a pseudo-terminal: what it shows when it
+// opens, a generated file flashed byte for byte in both modes, what works while a run is
+// in progress, failures, the file choice and the settings.
+#include "c165image.h"
+#include "c165sim.h"
+#include "firmwarechooser.h"
+#include "flashc165dlg.h"
+#include "flashc165tools.h"
+#include "guitest.h"
+#include "hextext.h"
+#include "mainframe.h"
+#include "qtseams.h"
+#include "settings.h"
+#include "toolhooks.h"
+
+#include <QAction>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDir>
+#include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include <deque>
+#include <set>
+
+namespace {
+
+template <class W> W* control(QWidget* dialog, int id)
+{
+    auto* w = dialog->findChild<W*>(QStringLiteral("id%1").arg(id));
+    if (!w) qFatal("control %d missing", id);
+    return w;
+}
+
+FlashLamp lampOf(QWidget* dialog)
+{
+    return static_cast<FlashLamp>(control<QLabel>(dialog, 1013)->property("lamp").toInt());
+}
+
+QString statusOf(QWidget* dialog)
+{
+    return control<QLineEdit>(dialog, 1011)->text();
+}
+
+// The C165 on the simulated line, every other port of COM1 to COM32 no serial line. The
+// controllers live until the line has stopped: the board's thread may still be taking
+// the last bytes of a run when the run has ended.
+struct C165Line {
+    C165Line()
+    {
+        for (unsigned n = 1; n <= 32; ++n)
+            if (n != line.port())
+                QFile::link(QStringLiteral("/dev/null"),
+                            QStringLiteral("%1/COM%2").arg(QString::fromStdString(line.folder())).arg(n));
+        AttachC165(line.board, controller);
+    }
+    ~C165Line() { line.board.stop(); }
+    // Another controller on the line, in its bootstrap mode.
+    SimC165& fresh(uint32_t seed)
+    {
+        SimC165& c = others.emplace_back(seed);
+        AttachC165(line.board, c);
+        return c;
+    }
+    SimC165 controller{21};
+    std::deque<SimC165> others;
+    SimulatedLine line;
+};
+
+std::string readFile(const QString& path)
+{
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly)) return {};
+    return f.readAll().toStdString();
+}
+
+} // namespace
+
+class FlashC165Dialog : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase()
+    {
+        QVERIFY(m_dir.isValid());
+        QDir::setCurrent(m_dir.path());
+        InstallQtSeams();
+    }
+
+    void init()
+    {
+        ResetComSettings();
+        ResetFlashState();
+        ResetC165Image();
+        QFile::remove(QStringLiteral("COM.CFG"));
+    }
+
+    void opensWithProbedPortsStoredChoicesAndFastMode()
+    {
+        C165Line c165;
+        {
+            CFlashC165Dlg dialog;
+            dialog.OnInitDialog();
+            auto* port = control<QComboBox>(&dialog, 1001);
+            QCOMPARE(port->count(), 1);
+            QCOMPARE(port->itemText(0), QStringLiteral("COM5"));
+            QCOMPARE(port->currentText(), QStringLiteral("COM0")); // no port stored
+            QCOMPARE(g_PortPresent[5], 1);
+            QCOMPARE(g_PortPresent[4], 0);
+            QVERIFY(control<QCheckBox>(&dialog, 2052)->isChecked());
+            QCOMPARE(lampOf(&dialog), FlashLamp::Silver);
+            QVERIFY(!control<QLineEdit>(&dialog, 1004)->isEnabled());
+            QCOMPARE(control<QPushButton>(&dialog, 1)->text(), QStringLiteral("Exit"));
+            port->setCurrentIndex(0);
+            control<QCheckBox>(&dialog, 2052)->setChecked(false);
+            control<QPushButton>(&dialog, 1)->click();
+            QCOMPARE(g_FlashC165.port, 5);
+        }
+        g_FlashC165.firmwareFile = "/firmware/board.hex";
+        CFlashC165Dlg again;
+        again.OnInitDialog();
+        QCOMPARE(control<QComboBox>(&again, 1001)->currentText(), QStringLiteral("COM5"));
+        QCOMPARE(control<QLineEdit>(&again, 1004)->text(), QStringLiteral("/firmware/board.hex"));
+        QVERIFY(control<QCheckBox>(&again, 2052)->isChecked()); // on at every opening
+    }
+
+    void flashesAGeneratedFileInBothModes()
+    {
+        C165Line c165;
+        const QString path = m_dir.filePath(QStringLiteral("generated.hex"));
+        const HexPieces pieces{
+            {0x0100, Pattern(301, 1)}, {0x3FF0, Pattern(40, 2)}, {0x2A001, Pattern(77, 3)}};
+        WriteTextFile(path.toStdString(), HexFileFor(pieces, 32));
+        g_FlashC165.firmwareFile = path.toStdString();
+        g_FlashC165.port = 5;
+        const auto image = ReadHexFile(path.toStdString(), C165HexLimits(), nullptr);
+        QVERIFY(image);
+        for (bool fast : {true, false}) {
+            RecordingPrompt prompt;
+            SimC165& controller = c165.fresh(fast ? 3 : 4);
+            CFlashC165Dlg dialog;
+            dialog.OnInitDialog();
+            dialog.show();
+            control<QCheckBox>(&dialog, 2052)->setChecked(fast);
+            control<QPushButton>(&dialog, 1010)->click();
+
+            QVERIFY(prompt.shown.empty());
+            QCOMPARE(statusOf(&dialog), QStringLiteral("Infineon C165 20MHz - Firmware successfull loaded"));
+            QCOMPARE(lampOf(&dialog), FlashLamp::Green);
+            QCOMPARE(control<QProgressBar>(&dialog, 1000)->value(), 0);
+            QVERIFY(!g_ComHandle);
+            QCOMPARE(controller.fastLoader(), fast);
+            QVERIFY(WaitUntil([&] { return controller.endByteReceived(); }));
+            const auto erased = controller.erasedSectors();
+            QCOMPARE(std::set<int>(erased.begin(), erased.end()), (std::set<int>{0, 1, 5}));
+            const auto flash = controller.flash();
+            for (const auto& [address, data] : pieces)
+                for (size_t i = 0; i < data.size(); ++i)
+                    QCOMPARE(flash[address + i], data[i]);
+            QCOMPARE(flash[0x2A000], uint8_t(0xFF)); // the rest of an erased sector
+            QCOMPARE(flash[0x0000], uint8_t(0xFF));
+            QCOMPARE(flash[0x10000], controller.initialFlash()[0x10000]); // not erased
+        }
+    }
+
+    void duringARunOnlyAbortWorks()
+    {
+        C165Line c165;
+        c165.controller.ignoreZeros(1000000); // never answers
+        const QString path = m_dir.filePath(QStringLiteral("small.hex"));
+        WriteTextFile(path.toStdString(), HexFileFor({{0x100, Pattern(8, 1)}}));
+        g_FlashC165.firmwareFile = path.toStdString();
+        g_FlashC165.port = 5;
+        RecordingPrompt prompt;
+        CFlashC165Dlg dialog;
+        dialog.OnInitDialog();
+        dialog.show();
+        auto* exit = control<QPushButton>(&dialog, 1);
+        auto* flash = control<QPushButton>(&dialog, 1010);
+        auto* select = control<QPushButton>(&dialog, 1008);
+        bool checked = false;
+        QTimer::singleShot(1200, &dialog, [&] {
+            checked = true;
+            QVERIFY(!flash->isEnabled());
+            QVERIFY(!select->isEnabled());
+            QCOMPARE(exit->text(), QStringLiteral("Abort"));
+            QCOMPARE(lampOf(&dialog), FlashLamp::Blue);
+            QVERIFY(statusOf(&dialog).startsWith(QStringLiteral("trying to synchronize for ")));
+            dialog.close();                           // the close box
+            QTest::keyClick(&dialog, Qt::Key_Escape); // and Escape
+            QVERIFY(dialog.isVisible());
+            exit->click(); // "Abort"
+            QVERIFY(dialog.isVisible());
+        });
+        flash->click();
+        QVERIFY(checked);
+        QCOMPARE(prompt.texts(), (std::vector<std::string>{"Cannot abort - Flashing Process is pending",
+                                                           "Cannot abort - Flashing Process is pending"}));
+        QCOMPARE(lampOf(&dialog), FlashLamp::Red);
+        QCOMPARE(exit->text(), QStringLiteral("Exit"));
+        QVERIFY(flash->isEnabled());
+        QVERIFY(select->isEnabled());
+        QVERIFY(!g_ComHandle);
+        QCOMPARE(g_Flashing, 0);
+        QVERIFY(c165.controller.zerosReceived() >= 2);
+        // Idle again: Exit ends the dialog.
+        exit->click();
+        QVERIFY(!dialog.isVisible());
+        QCOMPARE(dialog.result(), int(QDialog::Accepted));
+    }
+
+    void aFailureEndsRedWithItsMessage()
+    {
+        C165Line c165;
+        c165.controller.answerFrame('1', 0, 'E');
+        const QString path = m_dir.filePath(QStringLiteral("erase.hex"));
+        WriteTextFile(path.toStdString(), HexFileFor({{0x100, Pattern(8, 1)}}));
+        g_FlashC165.firmwareFile = path.toStdString();
+        g_FlashC165.port = 5;
+        RecordingPrompt prompt;
+        CFlashC165Dlg dialog;
+        dialog.OnInitDialog();
+        dialog.show();
+        control<QPushButton>(&dialog, 1010)->click();
+        QCOMPARE(prompt.texts(), std::vector<std::string>{"Cannot erase flash"});
+        QCOMPARE(statusOf(&dialog), QStringLiteral("Infineon C165 20MHz - Cannot erase flash"));
+        QCOMPARE(lampOf(&dialog), FlashLamp::Red);
+        QVERIFY(!c165.controller.endByteReceived());
+        QVERIFY(!g_ComHandle);
+
+        // A port typed into the combo that the probe did not find is not opened.
+        prompt.shown.clear();
+        control<QComboBox>(&dialog, 1001)->setEditText(QStringLiteral("COM9"));
+        control<QPushButton>(&dialog, 1010)->click();
+        QCOMPARE(prompt.texts(), std::vector<std::string>{"Cannot open COM"});
+        QCOMPARE(g_FlashC165.port, 9);
+    }
+
+    void selectRemembersTheFileAtOnce()
+    {
+        struct Chooser : FirmwareFileChooser {
+            std::optional<std::string> openFileName(const OpenFileQuestion& q) override
+            {
+                asked.push_back(q);
+                return answer;
+            }
+            std::vector<OpenFileQuestion> asked;
+            std::optional<std::string> answer;
+        } chooser;
+        setFirmwareFileChooser(&chooser);
+        C165Line c165;
+        g_FlashC165.firmwareFile = "/old/place/board.hex";
+        CFlashC165Dlg dialog;
+        dialog.OnInitDialog();
+        chooser.answer = "/new/place/other.HEX";
+        control<QPushButton>(&dialog, 1008)->click();
+        QCOMPARE(chooser.asked.at(0).title, std::string("Select the Firmware File (*.HEX)"));
+        QCOMPARE(chooser.asked.at(0).initialName, std::string("*.HEX"));
+        QCOMPARE(chooser.asked.at(0).defaultSuffix, std::string("HEX"));
+        QCOMPARE(chooser.asked.at(0).initialDir, std::string("/old/place"));
+        QCOMPARE(control<QLineEdit>(&dialog, 1004)->text(), QStringLiteral("/new/place/other.HEX"));
+        QCOMPARE(g_FlashC165.firmwareFile, std::string("/new/place/other.HEX"));
+        chooser.answer.reset(); // cancelled: nothing changes
+        control<QPushButton>(&dialog, 1008)->click();
+        QCOMPARE(chooser.asked.at(1).initialDir, std::string("/new/place"));
+        QCOMPARE(g_FlashC165.firmwareFile, std::string("/new/place/other.HEX"));
+        setFirmwareFileChooser(nullptr);
+    }
+
+    void exitWritesTheSettingsEscapeDoesNot()
+    {
+        C165Line c165;
+        {
+            CFlashC165Dlg dialog;
+            dialog.OnInitDialog();
+            dialog.show();
+            control<QComboBox>(&dialog, 1001)->setEditText(QStringLiteral("COM5"));
+            QTest::keyClick(&dialog, Qt::Key_Escape);
+            QVERIFY(!dialog.isVisible());
+            QVERIFY(!QFile::exists(QStringLiteral("COM.CFG")));
+        }
+        g_FlashC165.firmwareFile = "/firmware/board.hex";
+        CFlashC165Dlg dialog;
+        dialog.OnInitDialog();
+        dialog.show();
+        control<QComboBox>(&dialog, 1001)->setEditText(QStringLiteral("COM5"));
+        control<QPushButton>(&dialog, 1)->click();
+        QVERIFY(!dialog.isVisible());
+        const std::string cfg = readFile(QStringLiteral("COM.CFG"));
+        QVERIFY(cfg.find("FirmwareFile=/firmware/board.hex\r\n") != std::string::npos);
+        QVERIFY(cfg.find("FlashPort=5\r\n") != std::string::npos);
+    }
+
+    void theMenuCommandOpensTheTool()
+    {
+        C165Line c165;
+        InstallFlashC165Tools();
+        RecordingPrompt prompt;
+        CMainFrame frame;
+        QAction* command = frame.action(32841);
+        QVERIFY(command);
+        frame.refreshCommands();
+        QVERIFY(command->isEnabled());
+        QString title;
+        WhenModal([&](QWidget* w) {
+            title = w->windowTitle();
+            QVERIFY(qobject_cast<CFlashC165Dlg*>(w));
+            control<QPushButton>(w, 1)->click();
+        });
+        command->trigger();
+        QCOMPARE(title, QStringLiteral("Flashtool C165"));
+        QVERIFY(!g_ComHandle); // the command opens no port for the tool
+        QCOMPARE(g_Busy, 0);
+        QVERIFY(QFile::exists(QStringLiteral("COM.CFG")));
+        toolHooks().flashC165 = nullptr;
+    }
+
+private:
+    QTemporaryDir m_dir;
+};
+
+QTEST_MAIN(FlashC165Dialog)
+#include "flashc165dlg_test.moc"
