@@ -1,22 +1,19 @@
 #include "settings.h"
 
+#include "filewriting.h"
 #include "seriallink.h"
 #include "uiseams.h"
 
 #include <algorithm>
-#include <cerrno>
 #include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
-#include <fcntl.h>
 #include <fstream>
 #include <iterator>
 #include <limits>
 #include <optional>
 #include <string_view>
-#include <sys/stat.h>
-#include <unistd.h>
 #include <variant>
 #include <vector>
 
@@ -301,20 +298,6 @@ void appendFixed(std::string& out, double value)
     out.append(digits, end);
 }
 
-bool writeAll(int fd, const std::string& bytes)
-{
-    size_t done = 0;
-    while (done < bytes.size()) {
-        ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
-        if (n < 0) {
-            if (errno == EINTR) continue;
-            return false;
-        }
-        done += static_cast<size_t>(n);
-    }
-    return true;
-}
-
 } // namespace
 
 void ResetComSettings()
@@ -387,35 +370,8 @@ bool LoadComSettings(const std::string& path)
 
 bool SaveComSettings(const std::string& path)
 {
-    // A settings file that may not be written is left as it is: the rename below would
-    // replace it all the same. Root passes every permission check, so for it the write
-    // bits themselves mark a file no one is to write (chmod a-w), as the read-only
-    // attribute marks a file on Windows.
-    struct stat old {};
-    const bool exists = stat(path.c_str(), &old) == 0 && S_ISREG(old.st_mode);
-    if (exists && ((old.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0 ||
-                   faccessat(AT_FDCWD, path.c_str(), W_OK, AT_EACCESS) != 0)) {
-        ShowMessage("Cannot write the settings file " + path, MsgIcon::Exclamation);
-        return false;
-    }
-    const std::string bytes = ComSettingsText();
-    // Written beside the old file and renamed over it, so a failed write never leaves a
-    // half file behind. The new file keeps the old one's permissions.
-    std::string temp = path + ".XXXXXX";
-    std::vector<char> name(temp.begin(), temp.end());
-    name.push_back(0);
-    bool ok = false;
-    const int fd = mkstemp(name.data());
-    if (fd >= 0) {
-        const mode_t mask = umask(0);
-        umask(mask);
-        ok = fchmod(fd, exists ? old.st_mode & 0777 : 0666 & ~mask) == 0;
-        ok = writeAll(fd, bytes) && ok;
-        ok = fsync(fd) == 0 && ok;
-        ok = ::close(fd) == 0 && ok;
-        ok = ok && std::rename(name.data(), path.c_str()) == 0;
-        if (!ok) ::unlink(name.data());
-    }
+    // A settings file the technician made read-only is left as it is.
+    const bool ok = !IsWriteProtected(path) && WriteFileReplacing(path, ComSettingsText());
     if (!ok) ShowMessage("Cannot write the settings file " + path, MsgIcon::Exclamation);
     return ok;
 }

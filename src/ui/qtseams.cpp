@@ -1,8 +1,11 @@
 #include "qtseams.h"
 
 #include "cp1252.h"
+#include "filechooser.h"
 
 #include <QApplication>
+#include <QFile>
+#include <QFileDialog>
 #include <QLabel>
 #include <QMessageBox>
 #include <QPointer>
@@ -101,8 +104,45 @@ private:
     std::string m_text;
 };
 
+// The file dialogs of every tool, over the window that asks.
+class QtFileChooser : public FileChooser {
+public:
+    std::optional<std::string> openFileName(const FileQuestion& q) override
+    {
+        QFileDialog dialog(askingWindow(), toQ(q.title), QFile::decodeName(q.initialDir.c_str()));
+        dialog.setAcceptMode(QFileDialog::AcceptOpen);
+        dialog.setFileMode(QFileDialog::ExistingFile);
+        return ask(dialog, q);
+    }
+    // QFileDialog asks before an existing file is replaced.
+    std::optional<std::string> saveFileName(const FileQuestion& q) override
+    {
+        QFileDialog dialog(askingWindow(), toQ(q.title), QFile::decodeName(q.initialDir.c_str()));
+        dialog.setAcceptMode(QFileDialog::AcceptSave);
+        return ask(dialog, q);
+    }
+
+private:
+    static QWidget* askingWindow()
+    {
+        QWidget* modal = QApplication::activeModalWidget();
+        return modal ? modal : QApplication::activeWindow();
+    }
+    static std::optional<std::string> ask(QFileDialog& dialog, const FileQuestion& q)
+    {
+        if (!q.filterName.empty()) dialog.setNameFilter(toQ(q.filterName));
+        dialog.setDefaultSuffix(toQ(q.defaultSuffix));
+        // Beside a filter a wildcard name only repeats it; alone it narrows the list.
+        if (!q.initialName.empty() && (q.filterName.empty() || q.initialName.find('*') == std::string::npos))
+            dialog.selectFile(QFile::decodeName(q.initialName.c_str()));
+        if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return std::nullopt;
+        return QFile::encodeName(dialog.selectedFiles().first()).toStdString();
+    }
+};
+
 QtPrompt qtPrompt;
 LabelStatusLine labelStatus;
+QtFileChooser qtFileChooser;
 
 } // namespace
 
@@ -110,6 +150,7 @@ void InstallQtSeams()
 {
     setPrompt(&qtPrompt);
     setStatusLine(&labelStatus);
+    setFileChooser(&qtFileChooser);
     setEventPump([] {
         // Only the user-interface thread runs the window system's events.
         if (QCoreApplication::instance() &&

@@ -12,7 +12,8 @@ QString toQ(const std::string& cp1252);
 std::string fromQ(const QString& text);
 
 // Message boxes through QMessageBox, the status line through a label of the main
-// window, and one event-loop pass per wait on the user-interface thread.
+// window, one event-loop pass per wait on the user-interface thread, and the tools' open
+// and save questions (fileChooser()) through QFileDialog.
 void InstallQtSeams();
 // The label that shows the message line (pane 0); nullptr detaches it.
 void SetStatusLineLabel(QLabel* label);

@@ -2,6 +2,7 @@
 // half-way (a full disk) is reported and leaves the previous file as it was, with no
 // half-written file or temporary left behind.
 #include "fakeport.h"
+#include "recordingfilechooser.h"
 #include "recordingprompt.h"
 #include "settings.h"
 
@@ -107,15 +108,11 @@ TEST_F(FileFaults, SettingsFileThatIsAFolder)
 // A parameter sheet whose disk fills up: "Cannot create File: ...", the old sheet whole.
 TEST_F(FileFaults, ParameterSheetOnAFullDiskKeepsTheOldSheet)
 {
-    class Chooser : public FileChooser {
-    public:
-        std::optional<std::string> saveFileName(const SaveFileQuestion&) override { return path; }
-        std::string path;
-    } chooser;
-    setFileChooser(&chooser);
-    chooser.path = (dir / "sheet.TXT").string();
+    const std::string path = (dir / "sheet.TXT").string();
+    RecordingFileChooser chooser;
+    chooser.answer = path;
     const std::string old = "the sheet saved before\r\n";
-    writeBytes(chooser.path, old);
+    writeBytes(path, old);
 
     ParameterEditorModel model(GlobalV3Description());
     model.setReleaseText("04.10 - 12.03.2019 Inputmodul");
@@ -125,10 +122,9 @@ TEST_F(FileFaults, ParameterSheetOnAFullDiskKeepsTheOldSheet)
         DiskFull full(64);
         saved = SaveParameterFile(model);
     }
-    setFileChooser(nullptr);
     EXPECT_FALSE(saved);
-    EXPECT_EQ(prompt.texts(), std::vector<std::string>{"Cannot create File: " + chooser.path});
-    EXPECT_EQ(readBytes(chooser.path), old);
+    EXPECT_EQ(prompt.texts(), std::vector<std::string>{"Cannot create File: " + path});
+    EXPECT_EQ(readBytes(path), old);
     EXPECT_EQ(entries(), 1u); // no temporary left
 }
 
@@ -231,13 +227,8 @@ TEST_F(FileFaults, DiagnosticsLogsOnAFullDiskAreSaidInTheWindow)
 // before stay whole and no temporary is left.
 TEST_F(FileFaults, SnifferExportOnAFullDiskKeepsTheOldFiles)
 {
-    class Chooser : public FileChooser {
-    public:
-        std::optional<std::string> saveFileName(const SaveFileQuestion&) override { return path; }
-        std::string path;
-    } chooser;
-    setFileChooser(&chooser);
-    chooser.path = (dir / "trace.rtf").string();
+    RecordingFileChooser chooser;
+    chooser.answer = (dir / "trace.rtf").string();
     const std::string old = "{\\rtf1 saved before}";
     writeBytes(dir / "trace_HEX.rtf", old);
     PaneText hex, chars;
@@ -248,7 +239,6 @@ TEST_F(FileFaults, SnifferExportOnAFullDiskKeepsTheOldFiles)
         DiskFull full(64);
         saved = SaveSnifferPanes(hex, chars);
     }
-    setFileChooser(nullptr);
     EXPECT_FALSE(saved);
     EXPECT_EQ(prompt.texts(),
               std::vector<std::string>{"Cannot create File: " + (dir / "trace_HEX.rtf").string()});

@@ -1,7 +1,8 @@
 #include "sniffersave.h"
 
 #include "cp1252.h"
-#include "parametersheet.h"
+#include "filechooser.h"
+#include "filewriting.h"
 #include "uiseams.h"
 
 #include <filesystem>
@@ -10,7 +11,7 @@ namespace fs = std::filesystem;
 
 bool SaveSnifferPanes(const PaneText& hex, const PaneText& chars)
 {
-    SaveFileQuestion q;
+    FileQuestion q;
     q.title = "Save as a rtf file (*.rtf)";
     q.filterName = "rtf file (*.rtf)";
     q.pattern = "*.rtf";

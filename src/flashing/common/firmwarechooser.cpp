@@ -7,14 +7,6 @@ namespace fs = std::filesystem;
 
 namespace {
 
-class CancellingChooser : public FirmwareFileChooser {
-public:
-    std::optional<std::string> openFileName(const OpenFileQuestion&) override { return std::nullopt; }
-};
-
-CancellingChooser cancellingChooser;
-FirmwareFileChooser* currentChooser = &cancellingChooser;
-
 std::string workingDirectory()
 {
     std::error_code ec;
@@ -24,19 +16,9 @@ std::string workingDirectory()
 
 } // namespace
 
-FirmwareFileChooser& firmwareFileChooser()
+FileQuestion FirmwareFileQuestion(const std::string& storedPath)
 {
-    return *currentChooser;
-}
-
-void setFirmwareFileChooser(FirmwareFileChooser* chooser)
-{
-    currentChooser = chooser ? chooser : &cancellingChooser;
-}
-
-OpenFileQuestion FirmwareFileQuestion(const std::string& storedPath)
-{
-    OpenFileQuestion q;
+    FileQuestion q;
     q.title = "Select the Firmware File (*.HEX)";
     q.initialName = "*.HEX";
     q.defaultSuffix = "HEX";
@@ -48,7 +30,7 @@ OpenFileQuestion FirmwareFileQuestion(const std::string& storedPath)
 std::optional<std::string> SelectFirmwareFile(const std::string& storedPath)
 {
     const std::string before = workingDirectory();
-    auto chosen = firmwareFileChooser().openFileName(FirmwareFileQuestion(storedPath));
+    auto chosen = fileChooser().openFileName(FirmwareFileQuestion(storedPath));
     std::error_code ec;
     if (!before.empty()) fs::current_path(before, ec);
     return chosen;

@@ -1,13 +1,8 @@
 #include "flashwidgets.h"
 
-#include "firmwarechooser.h"
-#include "qtseams.h"
 #include "sharedobjects.h"
 
-#include <QApplication>
 #include <QColor>
-#include <QFile>
-#include <QFileDialog>
 #include <QFont>
 #include <QPainter>
 
@@ -39,24 +34,6 @@ QPixmap drawSquare(const QColor& colour)
     p.fill(colour);
     return p;
 }
-
-class QtFirmwareFileChooser : public FirmwareFileChooser {
-public:
-    std::optional<std::string> openFileName(const OpenFileQuestion& q) override
-    {
-        QFileDialog dialog(QApplication::activeWindow(), toQ(q.title),
-                           QFile::decodeName(q.initialDir.c_str()));
-        dialog.setFileMode(QFileDialog::ExistingFile);
-        dialog.setAcceptMode(QFileDialog::AcceptOpen);
-        dialog.setDefaultSuffix(toQ(q.defaultSuffix));
-        dialog.setOption(QFileDialog::ReadOnly, false);
-        dialog.selectFile(toQ(q.initialName));
-        if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return std::nullopt;
-        return QFile::encodeName(dialog.selectedFiles().front()).toStdString();
-    }
-};
-
-QtFirmwareFileChooser qtChooser;
 
 } // namespace
 
@@ -100,9 +77,4 @@ QPixmap FlashToolIcon(const QString& family)
     painter.setPen(Qt::white);
     painter.drawText(QRect(8, 6, 32, 36), Qt::AlignCenter, family);
     return p;
-}
-
-void InstallQtFirmwareFileChooser()
-{
-    setFirmwareFileChooser(&qtChooser);
 }

@@ -14,6 +14,3 @@ QPixmap FlashSquare(FlashLamp lamp);
 
 // The tool's icon: the controller family's name on a chip outline.
 QPixmap FlashToolIcon(const QString& family);
-
-// Answers the "Select" question with the window system's file dialog.
-void InstallQtFirmwareFileChooser();

@@ -1,13 +1,14 @@
 #include "parametersheet.h"
 
 #include "cp1252.h"
+#include "filechooser.h"
+#include "filewriting.h"
 #include "globals.h"
 #include "moduletypes.h"
 #include "uiseams.h"
 
 #include <cstdio>
 #include <filesystem>
-#include <fstream>
 
 namespace fs = std::filesystem;
 
@@ -43,23 +44,7 @@ std::string unsignedText(int64_t v)
     return number("%lld", static_cast<long long>(static_cast<uint32_t>(v)));
 }
 
-class CancellingChooser : public FileChooser {
-public:
-    std::optional<std::string> saveFileName(const SaveFileQuestion&) override { return std::nullopt; }
-};
-CancellingChooser cancellingChooser;
-FileChooser* currentChooser = &cancellingChooser;
-
 } // namespace
-
-FileChooser& fileChooser()
-{
-    return *currentChooser;
-}
-void setFileChooser(FileChooser* chooser)
-{
-    currentChooser = chooser ? chooser : &cancellingChooser;
-}
 
 std::string ParameterSheetText(const ParameterEditorModel& m)
 {
@@ -138,39 +123,14 @@ std::string SnapshotFileName(const ParameterEditorModel& m)
     return std::string(ModuleName(g_ModuleType)) + " " + unsignedText(m.serialNumber()) + ".bmp";
 }
 
-bool WriteFileReplacing(const std::string& path, const std::string& bytes)
-{
-    const fs::path target(path);
-    const fs::path temp = target.parent_path() / (target.filename().string() + ".tmp~");
-    {
-        std::ofstream out(temp, std::ios::binary | std::ios::trunc);
-        if (!out) return false;
-        out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-        out.flush();
-        if (!out) {
-            out.close();
-            std::error_code ec;
-            fs::remove(temp, ec);
-            return false;
-        }
-    }
-    std::error_code ec;
-    fs::rename(temp, target, ec);
-    if (ec) {
-        fs::remove(temp, ec);
-        return false;
-    }
-    return true;
-}
-
 bool SaveParameterFile(const ParameterEditorModel& m)
 {
-    SaveFileQuestion q;
+    FileQuestion q;
     q.title = "Select a directory";
     q.filterName = "ASCII-File (*.TXT)";
     q.pattern = "*.TXT";
     q.defaultSuffix = "TXT";
-    q.defaultName = DefaultSheetName(m);
+    q.initialName = DefaultSheetName(m);
     if (!g_LastSaveDir.empty()) {
         q.initialDir = g_LastSaveDir;
     } else {

@@ -1,8 +1,7 @@
 #pragma once
 
-// Registers the parameter editors that exist with the editor choice, the window system's
-// save dialog for parameter sheets, and the Setup/Firmware Parameter launcher in
-// toolHooks().parameterEditor.
+// Registers the parameter editors that exist with the editor choice, and the
+// Setup/Firmware Parameter launcher in toolHooks().parameterEditor.
 void InstallParameterEditorTools();
 
 // Registers each generation-3 editor dialog with the editor choice (part of the above).

@@ -2,6 +2,7 @@
 
 #include "bmpfile.h"
 #include "cp1252.h"
+#include "filewriting.h"
 #include "parametersheet.h"
 #include "printchooser.h"
 #include "uiseams.h"

@@ -1,16 +1,14 @@
 #include "ombraxconfig.h"
 
-#include "parametersheet.h"
+#include "filewriting.h"
 
 #include <cerrno>
 #include <charconv>
 #include <cstdint>
-#include <fcntl.h>
 #include <fstream>
 #include <limits>
 #include <string_view>
 #include <sys/stat.h>
-#include <unistd.h>
 
 namespace {
 
@@ -235,11 +233,6 @@ ConfigRead ReadOmbraxConfigFile(const std::string& path, OmbraxConfig& config)
 
 bool WriteOmbraxConfigFile(const std::string& path, const OmbraxConfig& config)
 {
-    // A file the technician made read-only stays as it is (by its mode, which holds for
-    // every user, root included).
-    struct stat st {};
-    if (::stat(path.c_str(), &st) == 0 && ((st.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0 ||
-                                           ::faccessat(AT_FDCWD, path.c_str(), W_OK, AT_EACCESS) != 0))
-        return false;
-    return WriteFileReplacing(path, OmbraxConfigText(config));
+    // A file the technician made read-only stays as it is.
+    return !IsWriteProtected(path) && WriteFileReplacing(path, OmbraxConfigText(config));
 }

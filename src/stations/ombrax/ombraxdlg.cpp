@@ -1,6 +1,7 @@
 #include "ombraxdlg.h"
 
-#include "jobfilechooser.h"
+#include "filechooser.h"
+#include "jobfolder.h"
 #include "lineprinters.h"
 #include "moduletypes.h"
 #include "printchooser.h"
@@ -463,7 +464,7 @@ void OmbraxDlg::onSelectJob()
     if (m_model.runLocked()) return;
     const std::string folder = JobFolder(QFile::encodeName(QDir::currentPath()).toStdString());
     if (!EnsureDirectoryPath(folder)) return;
-    const auto path = jobFileChooser().openFileName(this, LoadJobQuestion(folder));
+    const auto path = fileChooser().openFileName(LoadJobQuestion(folder));
     if (!path) return;
     m_model.loadJob(*path);
     showModel();
@@ -474,8 +475,7 @@ void OmbraxDlg::onSaveJob()
     if (m_model.runLocked()) return;
     if (!takeControls()) return;
     const std::string workingDir = QFile::encodeName(QDir::currentPath()).toStdString();
-    if (const auto path =
-            jobFileChooser().saveFileName(this, SaveJobQuestion(m_model.config.jobName, workingDir)))
+    if (const auto path = fileChooser().saveFileName(SaveJobQuestion(m_model.config.jobName, workingDir)))
         m_model.saveJob(*path);
     showModel();
 }

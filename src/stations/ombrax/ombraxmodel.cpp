@@ -66,9 +66,9 @@ void splitJobName(const std::string& path, std::string* folder, std::string* nam
 
 } // namespace
 
-JobFileQuestion SaveJobQuestion(const std::string& jobName, const std::string& workingDir)
+FileQuestion SaveJobQuestion(const std::string& jobName, const std::string& workingDir)
 {
-    JobFileQuestion q;
+    FileQuestion q;
     q.title = "Configuration File (*.CFG)";
     q.filterName = "Configuration File(*.CFG)";
     q.pattern = "*.CFG";
@@ -81,9 +81,9 @@ JobFileQuestion SaveJobQuestion(const std::string& jobName, const std::string& w
     return q;
 }
 
-JobFileQuestion LoadJobQuestion(const std::string& jobFolder)
+FileQuestion LoadJobQuestion(const std::string& jobFolder)
 {
-    JobFileQuestion q;
+    FileQuestion q;
     q.title = "Load Configuration (*.CFG)";
     q.filterName = "Configuration File(*.CFG)";
     q.pattern = "*.CFG";

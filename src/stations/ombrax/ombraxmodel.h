@@ -1,4 +1,5 @@
 #pragma once
+#include "filechooser.h"
 #include "linereset.h"
 #include "ombraxconfig.h"
 #include "positionrules.h"
@@ -44,20 +45,12 @@ struct ControlValues {
     std::map<int, bool> checks;
 };
 
-// The save and open dialogs of the job files.
-struct JobFileQuestion {
-    std::string title;
-    std::string filterName;
-    std::string pattern;
-    std::string defaultSuffix;
-    std::string initialName;
-    std::string initialDir;
-};
+// The save and open questions of the job files (asked through the file-chooser seam).
 // Save: the folder and name of the current job (a name without a folder starts in the
 // working directory), with ".cfg".
-JobFileQuestion SaveJobQuestion(const std::string& jobName, const std::string& workingDir);
+FileQuestion SaveJobQuestion(const std::string& jobName, const std::string& workingDir);
 // Load: the folder "job" of the working directory.
-JobFileQuestion LoadJobQuestion(const std::string& jobFolder);
+FileQuestion LoadJobQuestion(const std::string& jobFolder);
 std::string JobFolder(const std::string& workingDir);
 
 // The card-mailing line dialog without its widgets: the configuration, the rules between

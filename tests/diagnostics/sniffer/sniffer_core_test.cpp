@@ -3,7 +3,7 @@
 // back by unrtf) and the set-up's Start against simulated ports.
 #include "datedlog.h"
 #include "fakeport.h"
-#include "parametersheet.h"
+#include "recordingfilechooser.h"
 #include "recordingprompt.h"
 #include "settings.h"
 #include "simboard.h"
@@ -248,20 +248,6 @@ TEST_F(SnifferTest, ExportNamesTakeHexAndAsciiBehindTheBaseName)
     EXPECT_EQ(SnifferExportPaths("/a.b/log.1.rtf"), (Names{"/a.b/log.1_HEX.rtf", "/a.b/log.1_ASCII.rtf"}));
 }
 
-// Answers the save question with a path (or cancels) and remembers the question.
-class AnsweringChooser : public FileChooser {
-public:
-    AnsweringChooser() { setFileChooser(this); }
-    ~AnsweringChooser() override { setFileChooser(nullptr); }
-    std::optional<std::string> saveFileName(const SaveFileQuestion& q) override
-    {
-        asked = q;
-        return answer;
-    }
-    std::optional<std::string> answer;
-    SaveFileQuestion asked;
-};
-
 std::string runUnrtf(const char* mode, const fs::path& file)
 {
     const std::string command = std::string("unrtf ") + mode + " '" + file.string() + "' 2>/dev/null";
@@ -296,12 +282,12 @@ TEST_F(SnifferTest, SavedPanesReadBackByUnrtfWithTheirTextsAndColours)
         GTEST_SKIP() << "unrtf is not installed (scripts/install-deps.sh installs it)";
     PaneText hex, chars;
     fillPanes(hex, chars);
-    AnsweringChooser chooser;
+    RecordingFileChooser chooser;
     chooser.answer = (folder / "trace.rtf").string();
     ASSERT_TRUE(SaveSnifferPanes(hex, chars));
-    EXPECT_EQ(chooser.asked.title, "Save as a rtf file (*.rtf)");
-    EXPECT_EQ(chooser.asked.filterName, "rtf file (*.rtf)");
-    EXPECT_EQ(chooser.asked.defaultSuffix, "rtf");
+    EXPECT_EQ(chooser.asked.at(0).title, "Save as a rtf file (*.rtf)");
+    EXPECT_EQ(chooser.asked.at(0).filterName, "rtf file (*.rtf)");
+    EXPECT_EQ(chooser.asked.at(0).defaultSuffix, "rtf");
     EXPECT_FALSE(fs::exists(folder / "trace.rtf"));
 
     for (const auto& [file, pane] : {std::pair<const char*, const PaneText*>{"trace_HEX.rtf", &hex},
@@ -333,7 +319,7 @@ TEST_F(SnifferTest, SaveCancelledOrRefusedByTheDisk)
 {
     PaneText hex, chars;
     fillPanes(hex, chars);
-    AnsweringChooser chooser;
+    RecordingFileChooser chooser;
     EXPECT_FALSE(SaveSnifferPanes(hex, chars));
     EXPECT_TRUE(prompt.shown.empty());
 

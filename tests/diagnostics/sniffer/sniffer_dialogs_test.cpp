@@ -5,8 +5,8 @@
 #include "csnifferdlg.h"
 #include "guitest.h"
 #include "mainframe.h"
-#include "parametersheet.h"
 #include "qtseams.h"
+#include "recordingfilechooser.h"
 #include "settings.h"
 #include "snifferline.h"
 #include "sniffertools.h"
@@ -91,14 +91,6 @@ QString paneText(QWidget* window, int id)
     return child<QPlainTextEdit>(window, id)->toPlainText();
 }
 
-class AnsweringChooser : public FileChooser {
-public:
-    AnsweringChooser() { setFileChooser(this); }
-    ~AnsweringChooser() override { setFileChooser(nullptr); }
-    std::optional<std::string> saveFileName(const SaveFileQuestion&) override { return answer; }
-    std::optional<std::string> answer;
-};
-
 } // namespace
 
 class SnifferDialogs : public QObject {
@@ -142,7 +134,7 @@ private slots:
 
     void setupRunsTheWindowOnTheChosenPorts()
     {
-        AnsweringChooser chooser;
+        RecordingFileChooser chooser;
         chooser.answer = QDir(m_dir.path()).filePath(QStringLiteral("trace.rtf")).toStdString();
         QStringList portList;
         QString caption, portA, portB, baud, windowCaption;

@@ -3,13 +3,13 @@
 // in progress, failures, the file choice and the settings.
 #include "c165image.h"
 #include "c165sim.h"
-#include "firmwarechooser.h"
 #include "flashc165dlg.h"
 #include "flashc165tools.h"
 #include "guitest.h"
 #include "hextext.h"
 #include "mainframe.h"
 #include "qtseams.h"
+#include "recordingfilechooser.h"
 #include "settings.h"
 #include "toolhooks.h"
 
@@ -242,16 +242,7 @@ private slots:
 
     void selectRemembersTheFileAtOnce()
     {
-        struct Chooser : FirmwareFileChooser {
-            std::optional<std::string> openFileName(const OpenFileQuestion& q) override
-            {
-                asked.push_back(q);
-                return answer;
-            }
-            std::vector<OpenFileQuestion> asked;
-            std::optional<std::string> answer;
-        } chooser;
-        setFirmwareFileChooser(&chooser);
+        RecordingFileChooser chooser;
         C165Line c165;
         g_FlashC165.firmwareFile = "/old/place/board.hex";
         CFlashC165Dlg dialog;
@@ -268,7 +259,6 @@ private slots:
         control<QPushButton>(&dialog, 1008)->click();
         QCOMPARE(chooser.asked.at(1).initialDir, std::string("/new/place"));
         QCOMPARE(g_FlashC165.firmwareFile, std::string("/new/place/other.HEX"));
-        setFirmwareFileChooser(nullptr);
     }
 
     void exitWritesTheSettingsEscapeDoesNot()

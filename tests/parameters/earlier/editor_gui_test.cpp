@@ -10,6 +10,7 @@
 #include "parametersheet.h"
 #include "parametertools.h"
 #include "qtseams.h"
+#include "recordingfilechooser.h"
 
 #include <QCheckBox>
 #include <QFile>
@@ -21,17 +22,6 @@ namespace {
 
 using namespace gen3testing;
 using namespace earliertesting;
-
-class TestFileChooser : public FileChooser {
-public:
-    std::optional<std::string> saveFileName(const SaveFileQuestion& q) override
-    {
-        asked.push_back(q);
-        return answer;
-    }
-    std::vector<SaveFileQuestion> asked;
-    std::optional<std::string> answer;
-};
 
 QLineEdit* edit(QWidget* dialog, int id)
 {
@@ -210,8 +200,7 @@ private slots:
         registers.setEarlier(true);
         registers.setRegister(0xE1, 0);
         RecordingPrompt prompt;
-        TestFileChooser files;
-        setFileChooser(&files);
+        RecordingFileChooser files;
         line.board.setReleaseText("03.10 - 12.03.2014 Card Stacker 2 -S");
         QVERIFY(line.openMainPort());
         {
@@ -239,7 +228,7 @@ private slots:
             files.answer = (dir.path() + "/sheet.TXT").toStdString();
             click(&dialog, Global::kSave);
             QCOMPARE(files.asked.size(), size_t(1));
-            QCOMPARE(files.asked[0].defaultName, std::string("Stacker-S 123456"));
+            QCOMPARE(files.asked[0].initialName, std::string("Stacker-S 123456"));
             QFile sheet(dir.path() + "/sheet.TXT");
             QVERIFY(sheet.open(QIODevice::ReadOnly));
             const QByteArray text = sheet.readAll();
@@ -261,7 +250,6 @@ private slots:
             QCOMPARE(prompt.texts().back(), std::string("Wait until function is finished"));
             dialog.reject();
         }
-        setFileChooser(nullptr);
     }
 
     void cleanup() { ResetSharedState(); }

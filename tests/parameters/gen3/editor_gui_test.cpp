@@ -10,6 +10,7 @@
 #include "parametertools.h"
 #include "printchooser.h"
 #include "qtseams.h"
+#include "recordingfilechooser.h"
 #include "snapshotprint.h"
 #include "toolhooks.h"
 
@@ -26,17 +27,6 @@
 namespace {
 
 using namespace gen3testing;
-
-class TestFileChooser : public FileChooser {
-public:
-    std::optional<std::string> saveFileName(const SaveFileQuestion& q) override
-    {
-        asked.push_back(q);
-        return answer;
-    }
-    std::vector<SaveFileQuestion> asked;
-    std::optional<std::string> answer;
-};
 
 class PdfChooser : public PrintChooser {
 public:
@@ -234,9 +224,8 @@ private slots:
         SimulatedLine line;
         ParameterBoard registers(line.board);
         RecordingPrompt prompt;
-        TestFileChooser files;
+        RecordingFileChooser files;
         PdfChooser printer;
-        setFileChooser(&files);
         setPrintChooser(&printer);
         line.board.setReleaseText("04.10 Sorter Meter -T");
         QVERIFY(line.openMainPort());
@@ -249,7 +238,7 @@ private slots:
             files.answer = (dir.path() + "/sheet.TXT").toStdString();
             click(&dialog, 1644);
             QCOMPARE(files.asked.size(), size_t(1));
-            QCOMPARE(files.asked[0].defaultName, std::string("Sorter-T 123456"));
+            QCOMPARE(files.asked[0].initialName, std::string("Sorter-T 123456"));
             QCOMPARE(files.asked[0].title, std::string("Select a directory"));
             QCOMPARE(g_LastSaveDir, dir.path().toStdString());
             QFile sheet(dir.path() + "/sheet.TXT");
@@ -281,7 +270,6 @@ private slots:
             QVERIFY(QFile::exists(dir.path() + "/Sorter 123456.bmp"));
             dialog.reject();
         }
-        setFileChooser(nullptr);
         setPrintChooser(nullptr);
         QDir::setCurrent(previous);
     }

@@ -5,6 +5,7 @@
 #include "globalv3.h"
 #include "moduletypes.h"
 #include "parametersheet.h"
+#include "recordingfilechooser.h"
 #include "recordingprompt.h"
 
 #include <gtest/gtest.h>
@@ -103,19 +104,6 @@ TEST(ParameterSheet, DefaultNamesCarryTheMarkAndTheModule)
     EXPECT_EQ(SnapshotFileName(e.model), "Sorter 1234.bmp");
 }
 
-class Chooser : public FileChooser {
-public:
-    Chooser() { setFileChooser(this); }
-    ~Chooser() override { setFileChooser(nullptr); }
-    std::optional<std::string> saveFileName(const SaveFileQuestion& q) override
-    {
-        asked.push_back(q);
-        return answer;
-    }
-    std::vector<SaveFileQuestion> asked;
-    std::optional<std::string> answer;
-};
-
 class SaveSheet : public testing::Test {
 protected:
     void SetUp() override
@@ -136,7 +124,7 @@ protected:
     }
     fs::path dir;
     RecordingPrompt prompt;
-    Chooser chooser;
+    RecordingFileChooser chooser;
     Editor editor{"04.10 Omron"};
 };
 
@@ -149,7 +137,7 @@ TEST_F(SaveSheet, WritesTheSheetAndRemembersTheDirectory)
     EXPECT_EQ(chooser.asked[0].filterName, "ASCII-File (*.TXT)");
     EXPECT_EQ(chooser.asked[0].pattern, "*.TXT");
     EXPECT_EQ(chooser.asked[0].defaultSuffix, "TXT");
-    EXPECT_EQ(chooser.asked[0].defaultName, "Omron 0");
+    EXPECT_EQ(chooser.asked[0].initialName, "Omron 0");
     EXPECT_EQ(chooser.asked[0].initialDir, fs::current_path().string());
     EXPECT_EQ(read(dir / "Omron 0.TXT"), ParameterSheetText(editor.model));
     EXPECT_EQ(g_LastSaveDir, dir.string());

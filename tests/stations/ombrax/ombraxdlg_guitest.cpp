@@ -4,12 +4,12 @@
 // buttons of a batch run (through a stand-in run).
 #include "carddevice.h"
 #include "guitest.h"
-#include "jobfilechooser.h"
 #include "lineprinters.h"
 #include "mailingline.h"
 #include "ombraxdlg.h"
 #include "printersink.h"
 #include "qtseams.h"
+#include "recordingfilechooser.h"
 #include "sharedobjects.h"
 
 #include <QCheckBox>
@@ -57,24 +57,6 @@ public:
     int asked = 0;
 };
 
-// Answers the job file dialogs with a path and remembers the questions.
-class RecordingJobChooser : public JobFileChooser {
-public:
-    std::optional<std::string> openFileName(QWidget*, const JobFileQuestion& q) override
-    {
-        opened.push_back(q);
-        return answer;
-    }
-    std::optional<std::string> saveFileName(QWidget*, const JobFileQuestion& q) override
-    {
-        saved.push_back(q);
-        return answer;
-    }
-    std::optional<std::string> answer;
-    std::vector<JobFileQuestion> opened;
-    std::vector<JobFileQuestion> saved;
-};
-
 template <class W> W* control(QWidget* dialog, int id)
 {
     W* w = dialog->findChild<W*>(QStringLiteral("id%1").arg(id));
@@ -98,7 +80,7 @@ private slots:
         g_ReplyTimeout = 1.0;
         m_prompt.emplace();
         setPrintChooser(&m_printers);
-        setJobFileChooser(&m_jobs);
+        setFileChooser(&m_jobs);
         setDefaultPrinterSource([](ChosenPrinter& p) {
             p.printer = std::make_unique<QPrinter>();
             p.name = QStringLiteral("Office Default");
@@ -112,12 +94,12 @@ private slots:
         m_dialog.reset();
         batchRunner() = nullptr;
         setDefaultPrinterSource(nullptr);
-        setJobFileChooser(nullptr);
+        setFileChooser(nullptr);
         setPrintChooser(nullptr);
         g_SheetPrinter = ChosenPrinter();
         g_CardPrinter = ChosenPrinter();
         m_printers = PdfChooser{};
-        m_jobs = RecordingJobChooser{};
+        m_jobs.reset();
         m_prompt.reset();
         QDir::setCurrent(m_previousDir);
         m_dir.reset();
@@ -430,7 +412,7 @@ private:
     QString m_previousDir;
     std::optional<RecordingPrompt> m_prompt;
     PdfChooser m_printers;
-    RecordingJobChooser m_jobs;
+    RecordingFileChooser m_jobs; // the job files' open and save questions
     std::unique_ptr<OmbraxDlg> m_dialog;
 };
 

@@ -275,7 +275,7 @@ TEST_F(OmbraxModelTest, CloseSaveAndLoadWriteAndReadTheFiles)
 
 TEST(OmbraxJobQuestions, StartWhereTheJobIs)
 {
-    const JobFileQuestion save = SaveJobQuestion("/srv/jobs/Run 7.CFG", "/work");
+    const FileQuestion save = SaveJobQuestion("/srv/jobs/Run 7.CFG", "/work");
     EXPECT_EQ(save.title, "Configuration File (*.CFG)");
     EXPECT_EQ(save.filterName, "Configuration File(*.CFG)");
     EXPECT_EQ(save.pattern, "*.CFG");
@@ -294,11 +294,11 @@ TEST(OmbraxJobQuestions, StartWhereTheJobIs)
         {"/srv/v1.2/job", "/srv/v1.2/", "job.cfg"},
     };
     for (const Case& c : cases) {
-        const JobFileQuestion q = SaveJobQuestion(c.jobName, "/work");
+        const FileQuestion q = SaveJobQuestion(c.jobName, "/work");
         EXPECT_EQ(q.initialDir, c.dir) << c.jobName;
         EXPECT_EQ(q.initialName, c.name) << c.jobName;
     }
-    const JobFileQuestion load = LoadJobQuestion(JobFolder("/work"));
+    const FileQuestion load = LoadJobQuestion(JobFolder("/work"));
     EXPECT_EQ(load.title, "Load Configuration (*.CFG)");
     EXPECT_EQ(load.filterName, "Configuration File(*.CFG)");
     EXPECT_EQ(load.initialName, "*.cfg");
