@@ -39,6 +39,16 @@ MsgResult ShowMessage(const std::string& text, MsgIcon icon, MsgButtons buttons,
 {
     return currentPrompt->message(text, icon, buttons, caption);
 }
+int Prompt::confirm(const std::string& question)
+{
+    return message(question, MsgIcon::Question, MsgButtons::YesNo, "Confirmation") == MsgResult::Yes ? 1 : 2;
+}
+
+int AskConfirmation(const std::string& question)
+{
+    return currentPrompt->confirm(question);
+}
+
 Prompt& prompt()
 {
     return *currentPrompt;

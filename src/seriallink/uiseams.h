@@ -15,11 +15,18 @@ public:
     virtual ~Prompt() = default;
     virtual MsgResult message(const std::string& text, MsgIcon icon, MsgButtons buttons,
                               const std::string& caption) = 0;
+    // The station tests' yes/no question ("Init ?", "Continue ?"): 1 for Yes, 2 for No,
+    // Escape or the close box. Without a dialog of its own a prompt asks through a
+    // Yes/No message box captioned "Confirmation".
+    virtual int confirm(const std::string& question);
 };
 
 // Shows a message box with the application's caption "Quorvel" (or another one).
 MsgResult ShowMessage(const std::string& text, MsgIcon icon = MsgIcon::Exclamation,
                       MsgButtons buttons = MsgButtons::Ok, const std::string& caption = "Quorvel");
+// The confirmation dialog: 1 when the technician answers Yes, else 2. Callers go on only
+// on exactly 1.
+int AskConfirmation(const std::string& question);
 Prompt& prompt();
 void setPrompt(Prompt* p); // nullptr restores the default (stderr, answers Ok/Yes)
 

@@ -1,5 +1,6 @@
 #include "qtseams.h"
 
+#include "confirmationdlg.h"
 #include "cp1252.h"
 #include "filechooser.h"
 
@@ -33,6 +34,13 @@ namespace {
 
 class QtPrompt : public Prompt {
 public:
+    int confirm(const std::string& question) override
+    {
+        CConfirmationDlg dlg(QApplication::activeWindow());
+        dlg.m_question = question;
+        return dlg.DoModal();
+    }
+
     MsgResult message(const std::string& text, MsgIcon icon, MsgButtons buttons,
                       const std::string& caption) override
     {
