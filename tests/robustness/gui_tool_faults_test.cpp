@@ -21,6 +21,7 @@
 #include "sniffercore.h"
 #include "sniffertools.h"
 #include "toolhooks.h"
+#include "tooldialog.h"
 
 #include <QAction>
 #include <QApplication>
@@ -86,9 +87,13 @@ void closeWhenShown(QWidget* w, int* closed, int clickButton)
     timer->setInterval(250);
     QObject::connect(timer, &QTimer::timeout, w,
                      [w, closed, timer, started = QDateTime::currentMSecsSinceEpoch()] {
-                         // A window under another (the port set-up under its device list) waits for it.
+                         // A window under another (the port set-up under its device list) waits for it,
+                         // and so does a window whose handler has not yet returned from the window it
+                         // ran (the sniffer set-up after the sniffer window): a close then would be
+                         // refused with a message, as it is for the technician.
+                         auto* tool = qobject_cast<ToolDialog*>(w);
                          if (QDateTime::currentMSecsSinceEpoch() - started < 1500 ||
-                             QApplication::activeModalWidget() != w)
+                             QApplication::activeModalWidget() != w || (tool && tool->requestRunning()))
                              return;
                          w->close();
                          if (!w->isVisible()) {
