@@ -1,7 +1,9 @@
 #include "chiptools.h"
 #include "commandlinetools.h"
 #include "earliertools.h"
+#include "feedertools.h"
 #include "flashc165tools.h"
+#include "fm204tools.h"
 #include "mainframe.h"
 #include "motortools.h"
 #include "ombraxtools.h"
@@ -56,6 +58,8 @@ int main(int argc, char** argv)
     InstallCommandLineTools();
     InstallSnifferTools();
     InstallMailingLineTools();
+    InstallFeederTools();
+    InstallFm204Tools();
 
     int result = 0;
     {

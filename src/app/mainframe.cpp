@@ -178,11 +178,13 @@ void CMainFrame::buildMenus()
         test, 32836, "RS232 Sni&ffer", "open RS232 sniffer tool", [&hooks] { hooks.rs232Sniffer(); },
         [&hooks] { return bool(hooks.rs232Sniffer); });
     test->addSeparator();
-    addCommand(test, 32775, "&Feeder", nullptr, {});
+    addCommand(test, 32775, "&Feeder", nullptr, guarded(false, [&hooks] { hooks.feederTest(); }),
+               [&hooks] { return bool(hooks.feederTest); });
     addCommand(test, 32777, "&Chip", "Test chip / mag / barcode modul",
                guarded(false, [&hooks] { hooks.chipTest(); }), [&hooks] { return bool(hooks.chipTest); });
     addCommand(test, 32832, "Omb&rel/Ombrax", "single commands for Ombrel / Ombrax", {});
-    addCommand(test, 32812, "FM204", "Test direct connected FM204 scanner", {});
+    addCommand(test, 32812, "FM204", "Test direct connected FM204 scanner",
+               guarded(false, [&hooks] { hooks.scannerTest(); }), [&hooks] { return bool(hooks.scannerTest); });
     test->addSeparator();
     addCommand(test, 32781, "Lan&vik", nullptr, {});
     addCommand(

@@ -23,6 +23,8 @@ public:
     // Polling dialogs: a close asked for during a request is remembered and carried out
     // as soon as the request ends, instead of being refused.
     void setCloseWhenIdle(bool on) { m_closeWhenIdle = on; }
+    // A close remembered while a request runs (a long run may end early for it).
+    bool closePending() const { return m_pendingClose >= 0; }
 
     void done(int result) override;
 

@@ -18,6 +18,10 @@ struct ToolHooks {
     std::function<void()> rs232CommandLine;         // CRS232CommandLineDlg on the open port
     std::function<void()> rs232Sniffer;             // CSnifferSetupDlg, which opens its own ports
     std::function<void()> mailingLine;              // OmbraxDlg (opens its own ports)
+    std::function<void()> feederTest;               // CFeederDlg on the open port
+    std::function<void()> scannerTest;              // CTestFM204Dlg on the open port
+    std::function<void()> ombrelCommands;           // COmbrelDlg on the open port
+    std::function<void()> lanvikTest;               // CLanvikDlg (opens its own ports)
 };
 
 ToolHooks& toolHooks();

@@ -29,11 +29,11 @@
 namespace {
 
 // The commands that open the selected port first.
-const int kGuardedCommands[] = {32771, 32772, 32844, 32809, 32778, 32779, 32814, 32810, 32829, 32817};
+const int kGuardedCommands[] = {32771, 32772, 32844, 32809, 32778, 32779, 32814, 32810, 32829, 32817, 32775, 32812};
 // The commands whose tools are not part of the program yet.
-const int kLaterTools[] = {32775, 32832, 32812, 32781, 32816, 32842};
+const int kLaterTools[] = {32832, 32781, 32816, 32842};
 // The commands that need a tool launcher.
-const int kLaunchedTools[] = {32771, 32772, 32844, 32809, 32829, 32789, 32817, 32836, 32841, 32788, 32777};
+const int kLaunchedTools[] = {32771, 32772, 32844, 32809, 32829, 32789, 32817, 32836, 32841, 32788, 32777, 32775, 32812};
 
 // Records what the tools were started with and in which state.
 struct ToolRecord {
@@ -61,6 +61,8 @@ void installHooks(ToolRecord& r)
     toolHooks().flashC165 = [note] { note(QStringLiteral("flash c165")); };
     toolHooks().mailingLine = [note] { note(QStringLiteral("mailing line")); };
     toolHooks().chipTest = [note] { note(QStringLiteral("chip")); };
+    toolHooks().feederTest = [note] { note(QStringLiteral("feeder")); };
+    toolHooks().scannerTest = [note] { note(QStringLiteral("scanner")); };
 }
 
 class PdfChooser : public PrintChooser {
