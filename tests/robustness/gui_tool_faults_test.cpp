@@ -7,7 +7,10 @@
 #include "commandlinetools.h"
 #include "earliertools.h"
 #include "flashc165tools.h"
+#include "feedertools.h"
 #include "flashrun.h"
+#include "fm204scanner.h"
+#include "fm204tools.h"
 #include "guitest.h"
 #include "hextext.h"
 #include "mainframe.h"
@@ -63,6 +66,8 @@ enum Command {
     MailingLine = 32788,
     CommandLine = 32817,
     Sniffer = 32836,
+    Feeder = 32775,
+    Fm204 = 32812,
 };
 
 // When the board starts to misbehave.
@@ -127,6 +132,8 @@ private slots:
         InstallCommandLineTools();
         InstallSnifferTools();
         InstallMailingLineTools();
+        InstallFeederTools();
+        InstallFm204Tools();
         // The card-mailing line resets its card side on the simulated board's port.
         QFile cfg(QStringLiteral("OMBRAX.CFG"));
         QVERIFY(cfg.open(QIODevice::WriteOnly));
@@ -176,6 +183,9 @@ private slots:
             QTest::addRow("chip test, %s", faultName) << int(ChipTest) << fault << int(FromTheStart) << 1;
             QTest::addRow("chip test, %s in the tool", faultName)
                 << int(ChipTest) << fault << int(AfterIdentifying) << 1;
+            // Test/Feeder's single card and Test/FM204's Start meet the fault.
+            QTest::addRow("feeder single card, %s", faultName) << int(Feeder) << fault << int(FromTheStart) << 1;
+            QTest::addRow("fm204 start, %s", faultName) << int(Fm204) << fault << int(FromTheStart) << 1;
             // Test/Ombrax, then the card side's Reset.
             QTest::addRow("mailing line reset, %s", faultName)
                 << int(MailingLine) << fault << int(FromTheStart) << 1;
@@ -200,6 +210,9 @@ private slots:
         if (command == EarlierFirmwareParameter) command = FirmwareParameter;
         SimulatedLine line;
         line.board.setReleaseText(release);
+        // The scanner's commands have no end byte: the board takes them by their length.
+        std::unique_ptr<Fm204Scanner> scanner;
+        if (command == Fm204) scanner = std::make_unique<Fm204Scanner>(line.board);
         // Every other port the set-up probes or the search asks is no serial line.
         for (unsigned n = 1; n <= 32; ++n)
             if (n != line.port())
@@ -238,6 +251,8 @@ private slots:
                           : command == ChipTest    ? 4
                           : command == MailingLine ? 1087
                           : command == CommandLine ? 3
+                          : command == Feeder      ? 1017
+                          : command == Fm204       ? 1547
                                                    : 0;
         // Setup/SF: the hidden dialog's Clear Card Counter.
         const int secondClick = command == ServiceDialog ? 1493 : 0;
@@ -275,9 +290,11 @@ private slots:
         for (const auto& text : prompt.texts())
             QVERIFY(!text.empty());
         // A tool that read nothing tells the technician so; a reset and the service requests
-        // expect no answer, and a raw terminal shows what comes (only a vanished line is said).
+        // expect no answer, and a raw terminal shows what comes (only a vanished line is said);
+        // the scanner test says it in its own field.
         if (command != Reset && phase == FromTheStart && command != SensorCheck && command != PortSetup &&
-            command != ServiceDialog && (command != CommandLine || fault == Fault::HangUpOnRequest))
+            command != ServiceDialog && (command != CommandLine || fault == Fault::HangUpOnRequest) &&
+            (command != Fm204 || fault == Fault::HangUpOnRequest))
             QVERIFY2(!prompt.shown.empty(), "the failure went unreported");
         // The counter clear went out whole, whatever the board does with it.
         if (command == ServiceDialog) QCOMPARE(line.board.requestTexts(), std::vector<std::string>{"FD"});

@@ -41,6 +41,11 @@
 #include "serviceboard.h"
 #include "sniffercore.h"
 
+#include "feederdevice.h"
+#include "feedertest.h"
+#include "fm204scanner.h"
+#include "fm204test.h"
+
 namespace {
 
 using Fault = SimBoard::Fault;
@@ -619,6 +624,45 @@ void sniffer(FaultyLine& line, const ToolRow& row)
     ResetSnifferState();
 }
 
+// The feeder test's multi-card run: a feeder that is silent, answers noise or streams
+// without end gives one "no reply" and ends the run with nothing counted; a vanished line
+// is said once. Once the feeder answers again the next run feeds its cards.
+void feeder(FaultyLine& line, const ToolRow& row)
+{
+    FeederDevice device(line.board);
+    device.setCards(2);
+    FeederTest test;
+    EXPECT_EQ(test.multiCard(), 0);
+    EXPECT_EQ(g_Busy, 0);
+    EXPECT_EQ(device.cards(), 2);
+    RecordingPrompt after;
+    if (!lineSurvives(row.fault)) {
+        EXPECT_EQ(test.multiCard(), 0);
+        EXPECT_TRUE(after.shown.empty()) << after.texts().front();
+        return;
+    }
+    line.heal();
+    EXPECT_EQ(test.multiCard(), 2);
+    EXPECT_EQ(after.texts(), std::vector<std::string>{"No cards in Feeder"});
+}
+
+// The FM204 scanner test: nothing of a fault is shown as a barcode; a scanner that
+// answers again is read.
+void fm204(FaultyLine& line, const ToolRow& row)
+{
+    Fm204Scanner scanner(line.board);
+    scanner.setBarcode("ABC123");
+    Fm204Test test;
+    test.start();
+    EXPECT_EQ(test.text(), "cannot read barcode");
+    if (!lineSurvives(row.fault)) return;
+    line.heal();
+    RecordingPrompt after;
+    test.start();
+    EXPECT_EQ(test.text(), "ABC123");
+    EXPECT_TRUE(after.shown.empty());
+}
+
 std::vector<ToolRow> rows()
 {
     std::vector<ToolRow> t;
@@ -722,6 +766,12 @@ std::vector<ToolRow> rows()
         if (!lineSurvives(f)) messages = {"Connection to COM-Port COM6 lost"};
         t.push_back({"CommandLine", f, messages, 0, commandLine});
         t.push_back({"Sniffer", f, {}, 0, sniffer});
+    }
+    for (Fault f : kFaults) {
+        t.push_back({"Feeder", f, {lineSurvives(f) ? "no reply" : "receiving error"}, 0, feeder});
+        std::vector<std::string> messages;
+        if (!lineSurvives(f)) messages = {"Cannot read from COM"};
+        t.push_back({"FM204", f, messages, 0, fm204});
     }
     return t;
 }

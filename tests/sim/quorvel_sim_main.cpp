@@ -11,11 +11,15 @@
 //               [--paper-side ombrax|lanvik-win|lanvik-dos]
 //   quorvel-sim --port N --commandline   replies in two chunks, for the RS232 command line
 //   quorvel-sim --sniffer A B            a host and a board talking, seen on COMA and COMB
+//   quorvel-sim [--port N] --feeder CARDS  a card feeder of the older protocol
+//   quorvel-sim [--port N] --fm204 BARCODE an FM204 scanner with BARCODE in view
 #include "c165sim.h"
 #include "carddevice.h"
 #include "chipstation.h"
 #include "commandlineboard.h"
 #include "fakepcsc.h"
+#include "feederdevice.h"
+#include "fm204scanner.h"
 #include "framing.h"
 #include "mailingline.h"
 #include "motorboard.h"
@@ -137,6 +141,9 @@ int main(int argc, char** argv)
     int c165Clock = 0;
     bool cardSide = false;
     std::string paperSide;
+    int feederCards = -1;
+    std::string fm204Barcode;
+    bool fm204 = false;
     for (int i = 1; i < argc; ++i) {
         std::string a = argv[i];
         auto next = [&]() -> std::string { return i + 1 < argc ? argv[++i] : std::string(); };
@@ -164,7 +171,12 @@ int main(int argc, char** argv)
             cardSide = true;
         else if (a == "--paper-side")
             paperSide = next();
-        else if (a == "--sniffer") {
+        else if (a == "--feeder")
+            feederCards = std::atoi(next().c_str());
+        else if (a == "--fm204") {
+            fm204 = true;
+            fm204Barcode = next();
+        } else if (a == "--sniffer") {
             snifferA = static_cast<unsigned>(std::atoi(next().c_str()));
             snifferB = static_cast<unsigned>(std::atoi(next().c_str()));
         } else {
@@ -174,6 +186,7 @@ int main(int argc, char** argv)
                         "                   [--card-side] [--paper-side ombrax|lanvik-win|lanvik-dos]\n"
                         "       quorvel-sim [--port N] --commandline [--release TEXT]\n"
                         "       quorvel-sim --sniffer A B [--release TEXT] [--fault NAME]\n"
+                        "       quorvel-sim [--port N] --feeder CARDS | --fm204 BARCODE [--fault NAME]\n"
                         "  --card makes it a card device that answers \"69\" with IDENTITY\n"
                         "  --extended sets the value an earlier affixer reports to \"F4\"\n"
                         "  --chip makes it a chip station (--release sets its identity); --pcsc-state FILE\n"
@@ -183,7 +196,9 @@ int main(int argc, char** argv)
                         "  --sniffer A B lets a host ask a board \"FF\" and \"F9\" every second; what the\n"
                         "    host sends arrives on COMA, what the board answers on COMB\n"
                         "  --c165 makes it a C165 board (20 or 25 MHz) waiting in its bootstrap loader\n"
-                        "  --card-side and --paper-side make it a side of the card-mailing line\n");
+                        "  --card-side and --paper-side make it a side of the card-mailing line\n"
+                        "  --feeder makes it a card feeder holding CARDS cards (Test/Feeder)\n"
+                        "  --fm204 makes it an FM204 scanner answering BARCODE to each trigger (Test/FM204)\n");
             return a == "--help" ? 0 : 2;
         }
     }
@@ -238,6 +253,16 @@ int main(int argc, char** argv)
                 write();
             };
         }
+    }
+    std::unique_ptr<FeederDevice> feeder;
+    if (feederCards >= 0) {
+        feeder = std::make_unique<FeederDevice>(board);
+        feeder->setCards(feederCards);
+    }
+    std::unique_ptr<Fm204Scanner> scanner;
+    if (fm204) {
+        scanner = std::make_unique<Fm204Scanner>(board);
+        scanner->setBarcode(fm204Barcode);
     }
     if (!release.empty()) board.setReleaseText(release);
     // An earlier controller's board, and the traverse transport's own register forms.

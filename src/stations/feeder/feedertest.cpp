@@ -30,6 +30,11 @@ std::string codesText(int command, int error)
     return text;
 }
 
+void discardInput()
+{
+    if (g_ComHandle) g_ComHandle->discardInput();
+}
+
 } // namespace
 
 FeederStatus ParseFeederStatus(const uint8_t* reply, size_t length)
@@ -89,9 +94,12 @@ FeederTest::StatusRead FeederTest::readStatus()
 {
     m_statusLength = 0;
     m_status[0] = 0;
-    // Bytes left on the line from an earlier reply are no part of this one.
-    PurgeComPort(g_ComHandle);
-    if (!send(ReqSensorStates, sizeof ReqSensorStates)) return StatusRead::Failed;
+    // Bytes left on the line from an earlier reply are no part of this one (nor of the
+    // feed result). Only what came in is dropped: an Init just written may still be on
+    // its way out.
+    discardInput();
+    static const std::vector<uint8_t> status = FrameRequest(ReqSensorStates.text, ReqSensorStates.framing);
+    if (!send(status.data(), static_cast<uint32_t>(status.size()))) return StatusRead::Failed;
     uint32_t count = 0;
     // The reply with its zero byte fits 35 bytes; more, or silence, is no reply.
     if (ReadReply(g_ComHandle, READ_TO_NUL, m_status, kFeederStatusCapacity, &count)) {
@@ -109,6 +117,7 @@ FeederTest::StatusRead FeederTest::readStatus()
 
 FeederTest::FeedOutcome FeederTest::feed()
 {
+    discardInput();
     if (!send(ReqFeederFeed, sizeof ReqFeederFeed)) return FeedOutcome::Failed;
     // Up to five bytes, a zero byte ending them early, within the reply time-out; what
     // came by then is all there is.

@@ -1,4 +1,5 @@
 #pragma once
+#include "framing.h"
 #include "seriallink.h"
 
 #include <cstddef>
@@ -11,10 +12,9 @@
 
 constexpr uint8_t ReqEnableRs232[1] = {0x18};
 constexpr uint8_t ReqFeederInit[3] = {'0', '1', 0};
-constexpr uint8_t ReqSensorStates[3] = {'0', '2', 0};
 constexpr uint8_t ReqFeederFeed[3] = {'0', '4', 0};
 
-// The status reply to "02", at most 35 bytes with its zero byte.
+// The status reply to "02" (ReqSensorStates), at most 35 bytes with its zero byte.
 constexpr size_t kFeederStatusLength = 34;
 constexpr size_t kFeederStatusCapacity = 35;
 // The feed result to "04": the command code's two characters, then the result code.

@@ -38,7 +38,11 @@ bool Fm204Test::waitForAnswer()
             return false;
         }
         SerialPort::QueueState state;
-        if (!g_ComHandle || !g_ComHandle->queueState(state)) return false;
+        if (!g_ComHandle || !g_ComHandle->queueState(state)) {
+            // A line that vanished is said once; the text says the scan failed.
+            ReportPortFailure(g_ComHandle, "Cannot read from COM", MsgIcon::Exclamation);
+            return false;
+        }
         if (state.inQueue > 0) return true;
         const int64_t left = start + kScanWaitMs - appClock().nowMs();
         g_ComHandle->waitReadable(static_cast<int>(std::clamp<int64_t>(left, 1, 5)));
@@ -67,6 +71,6 @@ void Fm204Test::start()
         return;
     }
     // What is left of an answer too long or cut short would begin the next one.
-    PurgeComPort(g_ComHandle);
+    if (g_ComHandle) g_ComHandle->discardInput();
     setText(kNoBarcode);
 }

@@ -117,6 +117,11 @@ TEST_F(Fm204Test_, AVanishedLineShowsNoBarcode)
     port->failQueueStateAfter = 2;
     test.start();
     EXPECT_EQ(test.text(), "cannot read barcode");
+    EXPECT_EQ(prompt.texts(), std::vector<std::string>{"Cannot read from COM"});
+    // Said once: the next scan fails quietly.
+    test.start();
+    EXPECT_EQ(test.text(), "cannot read barcode");
+    EXPECT_EQ(prompt.shown.size(), 1u);
 }
 
 } // namespace
