@@ -4,6 +4,7 @@
 #include "feedertools.h"
 #include "flashc165tools.h"
 #include "fm204tools.h"
+#include "lanviktools.h"
 #include "mainframe.h"
 #include "motortools.h"
 #include "ombraxtools.h"
@@ -60,6 +61,7 @@ int main(int argc, char** argv)
     InstallMailingLineTools();
     InstallFeederTools();
     InstallFm204Tools();
+    InstallLanvikTools();
 
     int result = 0;
     {

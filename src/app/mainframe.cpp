@@ -186,7 +186,9 @@ void CMainFrame::buildMenus()
     addCommand(test, 32812, "FM204", "Test direct connected FM204 scanner",
                guarded(false, [&hooks] { hooks.scannerTest(); }), [&hooks] { return bool(hooks.scannerTest); });
     test->addSeparator();
-    addCommand(test, 32781, "Lan&vik", nullptr, {});
+    addCommand(
+        test, 32781, "Lan&vik", nullptr, [&hooks] { hooks.lanvikTest(); },
+        [&hooks] { return bool(hooks.lanvikTest); });
     addCommand(
         test, 32788, "Omb&rax", "test Ombrax / Ombrel", [&hooks] { hooks.mailingLine(); },
         [&hooks] { return bool(hooks.mailingLine); });

@@ -31,9 +31,9 @@ namespace {
 // The commands that open the selected port first.
 const int kGuardedCommands[] = {32771, 32772, 32844, 32809, 32778, 32779, 32814, 32810, 32829, 32817, 32775, 32812};
 // The commands whose tools are not part of the program yet.
-const int kLaterTools[] = {32832, 32781, 32816, 32842};
+const int kLaterTools[] = {32832, 32816, 32842};
 // The commands that need a tool launcher.
-const int kLaunchedTools[] = {32771, 32772, 32844, 32809, 32829, 32789, 32817, 32836, 32841, 32788, 32777, 32775, 32812};
+const int kLaunchedTools[] = {32771, 32772, 32844, 32809, 32829, 32789, 32817, 32836, 32841, 32788, 32777, 32775, 32812, 32781};
 
 // Records what the tools were started with and in which state.
 struct ToolRecord {
@@ -63,6 +63,7 @@ void installHooks(ToolRecord& r)
     toolHooks().chipTest = [note] { note(QStringLiteral("chip")); };
     toolHooks().feederTest = [note] { note(QStringLiteral("feeder")); };
     toolHooks().scannerTest = [note] { note(QStringLiteral("scanner")); };
+    toolHooks().lanvikTest = [note] { note(QStringLiteral("lanvik")); };
 }
 
 class PdfChooser : public PrintChooser {
@@ -531,6 +532,12 @@ private:
         m_prompt->shown.clear();
         m_frame->action(32788)->trigger();
         QCOMPARE(tools.calls, QStringList{QStringLiteral("mailing line")});
+        QVERIFY(!tools.portOpen);
+        QCOMPARE(tools.busy, 0);
+        QVERIFY(m_prompt->shown.empty());
+        // So does the card-labeling machine test.
+        m_frame->action(32781)->trigger();
+        QCOMPARE(tools.calls.last(), QStringLiteral("lanvik"));
         QVERIFY(!tools.portOpen);
         QCOMPARE(tools.busy, 0);
         QVERIFY(m_prompt->shown.empty());

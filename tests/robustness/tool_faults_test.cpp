@@ -45,6 +45,8 @@
 #include "feedertest.h"
 #include "fm204scanner.h"
 #include "fm204test.h"
+#include "lanvikmachine.h"
+#include "lanviktest.h"
 
 namespace {
 
@@ -663,6 +665,60 @@ void fm204(FaultyLine& line, const ToolRow& row)
     EXPECT_TRUE(after.shown.empty());
 }
 
+// The card-labeling machine test opens its own ports. A mechanic command on the faulty
+// mechanic (protocol 0) reports the missing reply once, never an error code; the card feed
+// with the faulty encoder shows the time-out status and ends before the mechanic is asked.
+// Afterwards both work again, or the vanished port is refused when it is opened.
+void lanvikCommand(FaultyLine& line, const ToolRow& row)
+{
+    CloseComPort(g_ComHandle);
+    g_MechanicProtocol = 0;
+    LanvikMechanic mechanic(line.board);
+    mechanic.setErrorCode("093", 0);
+    LanvikTest test;
+    test.mechanicPort = static_cast<int>(kPort);
+    const MechButton& belt = kMechanicButtons[3];
+    test.mechanicCommand(belt);
+    EXPECT_FALSE(g_ComHandle);
+    EXPECT_EQ(g_Busy, 0);
+    RecordingPrompt after;
+    if (!lineSurvives(row.fault)) {
+        test.mechanicCommand(belt);
+        EXPECT_EQ(after.texts(), std::vector<std::string>{"Cannot open com port for MECHANIC"});
+        return;
+    }
+    line.heal();
+    test.mechanicCommand(belt);
+    EXPECT_TRUE(after.shown.empty()) << after.texts().front();
+}
+
+void lanvikFeed(FaultyLine& line, const ToolRow& row)
+{
+    CloseComPort(g_ComHandle);
+    g_MechanicProtocol = 0;
+    LanvikEncoder encoder(line.board);
+    SimBoard mechanicBoard;
+    ASSERT_TRUE(mechanicBoard.start(line.folder.path(), kPort + 1));
+    LanvikMechanic mechanic(mechanicBoard);
+    encoder.onEject([&mechanic] { mechanic.cardArrived(); });
+    LanvikTest test;
+    test.encoderPort = static_cast<int>(kPort);
+    test.mechanicPort = static_cast<int>(kPort + 1);
+    test.feedCard();
+    EXPECT_FALSE(g_ComHandle);
+    EXPECT_FALSE(g_ComHandle2);
+    EXPECT_EQ(g_Busy, 0);
+    EXPECT_TRUE(mechanicBoard.requests().empty());
+    if (lineSurvives(row.fault)) {
+        line.heal();
+        RecordingPrompt after;
+        test.feedCard();
+        EXPECT_TRUE(after.shown.empty()) << after.texts().front();
+        EXPECT_EQ(mechanicBoard.requestTexts(), std::vector<std::string>{"04"});
+    }
+    mechanicBoard.stop();
+}
+
 std::vector<ToolRow> rows()
 {
     std::vector<ToolRow> t;
@@ -772,6 +828,8 @@ std::vector<ToolRow> rows()
         std::vector<std::string> messages;
         if (!lineSurvives(f)) messages = {"Cannot read from COM"};
         t.push_back({"FM204", f, messages, 0, fm204});
+        t.push_back({"LanvikCommand", f, {"No reply from MECHANIC"}, 0, lanvikCommand});
+        t.push_back({"LanvikFeed", f, {"24 - Timeout"}, 0, lanvikFeed});
     }
     return t;
 }

@@ -13,6 +13,7 @@
 //   quorvel-sim --sniffer A B            a host and a board talking, seen on COMA and COMB
 //   quorvel-sim [--port N] --feeder CARDS  a card feeder of the older protocol
 //   quorvel-sim [--port N] --fm204 BARCODE an FM204 scanner with BARCODE in view
+//   quorvel-sim --lanvik A B [--protocol P]  a card-labeling machine: encoder on COMA, mechanic on COMB
 #include "c165sim.h"
 #include "carddevice.h"
 #include "chipstation.h"
@@ -20,6 +21,7 @@
 #include "fakepcsc.h"
 #include "feederdevice.h"
 #include "fm204scanner.h"
+#include "lanvikmachine.h"
 #include "framing.h"
 #include "mailingline.h"
 #include "motorboard.h"
@@ -124,6 +126,41 @@ int runSnifferLine(const std::string& folder, unsigned portA, unsigned portB, co
     return 0;
 }
 
+// The card-labeling machine's two partners: the encoder on COMA, the mechanic on COMB; a
+// card the encoder rejects reaches the mechanic, which reports it.
+int runLanvik(const std::string& folder, unsigned encoderPort, unsigned mechanicPort, int protocol)
+{
+    if (encoderPort == 0 || mechanicPort == 0 || encoderPort == mechanicPort) {
+        std::fprintf(stderr, "quorvel-sim: --lanvik needs two different port numbers\n");
+        return 2;
+    }
+    SimBoard encoderBoard, mechanicBoard;
+    LanvikEncoder encoder(encoderBoard);
+    LanvikMechanic mechanic(mechanicBoard);
+    mechanic.setProtocol(protocol);
+    encoder.onEject([&mechanic] { mechanic.cardArrived(); });
+    if (!encoderBoard.start(folder, encoderPort) || !mechanicBoard.start(folder, mechanicPort)) {
+        std::fprintf(stderr, "quorvel-sim: cannot create the pseudo-terminals or the links in %s\n",
+                     folder.c_str());
+        return 1;
+    }
+    std::printf("Lanvik: encoder on COM%u, mechanic (protocol %d) on COM%u in %s. Ctrl+C ends it.\n",
+                encoderPort, protocol, mechanicPort, folder.c_str());
+    std::fflush(stdout);
+    std::signal(SIGINT, onSignal);
+    std::signal(SIGTERM, onSignal);
+    size_t encoderShown = 0, mechanicShown = 0;
+    while (!stopRequested) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        showNew("encoder  <-", encoderBoard.received(), encoderShown);
+        showNew("mechanic <-", mechanicBoard.received(), mechanicShown);
+        std::fflush(stdout);
+    }
+    encoderBoard.stop();
+    mechanicBoard.stop();
+    return 0;
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -144,6 +181,8 @@ int main(int argc, char** argv)
     int feederCards = -1;
     std::string fm204Barcode;
     bool fm204 = false;
+    unsigned lanvikEncoder = 0, lanvikMechanic = 0;
+    int mechanicProtocol = 0;
     for (int i = 1; i < argc; ++i) {
         std::string a = argv[i];
         auto next = [&]() -> std::string { return i + 1 < argc ? argv[++i] : std::string(); };
@@ -176,6 +215,11 @@ int main(int argc, char** argv)
         else if (a == "--fm204") {
             fm204 = true;
             fm204Barcode = next();
+        } else if (a == "--lanvik") {
+            lanvikEncoder = static_cast<unsigned>(std::atoi(next().c_str()));
+            lanvikMechanic = static_cast<unsigned>(std::atoi(next().c_str()));
+        } else if (a == "--protocol") {
+            mechanicProtocol = std::atoi(next().c_str());
         } else if (a == "--sniffer") {
             snifferA = static_cast<unsigned>(std::atoi(next().c_str()));
             snifferB = static_cast<unsigned>(std::atoi(next().c_str()));
@@ -187,6 +231,7 @@ int main(int argc, char** argv)
                         "       quorvel-sim [--port N] --commandline [--release TEXT]\n"
                         "       quorvel-sim --sniffer A B [--release TEXT] [--fault NAME]\n"
                         "       quorvel-sim [--port N] --feeder CARDS | --fm204 BARCODE [--fault NAME]\n"
+                        "       quorvel-sim --lanvik A B [--protocol P]\n"
                         "  --card makes it a card device that answers \"69\" with IDENTITY\n"
                         "  --extended sets the value an earlier affixer reports to \"F4\"\n"
                         "  --chip makes it a chip station (--release sets its identity); --pcsc-state FILE\n"
@@ -198,11 +243,15 @@ int main(int argc, char** argv)
                         "  --c165 makes it a C165 board (20 or 25 MHz) waiting in its bootstrap loader\n"
                         "  --card-side and --paper-side make it a side of the card-mailing line\n"
                         "  --feeder makes it a card feeder holding CARDS cards (Test/Feeder)\n"
-                        "  --fm204 makes it an FM204 scanner answering BARCODE to each trigger (Test/FM204)\n");
+                        "  --fm204 makes it an FM204 scanner answering BARCODE to each trigger (Test/FM204)\n"
+                        "  --lanvik A B runs a card-labeling machine's encoder on COMA and its mechanic on\n"
+                        "    COMB; --protocol sets the mechanic's parameter F0 (0: echo replies) (Test/Lanvik)\n");
             return a == "--help" ? 0 : 2;
         }
     }
     const std::string folder = PortsFolder();
+    if (lanvikEncoder != 0 || lanvikMechanic != 0)
+        return runLanvik(folder, lanvikEncoder, lanvikMechanic, mechanicProtocol);
     if (snifferA != 0 || snifferB != 0) return runSnifferLine(folder, snifferA, snifferB, release, fault);
     SimBoard board;
     // Later handlers win: the parameter registers answer the page requests.
