@@ -34,7 +34,7 @@ QUORVEL_FUZZ_TARGET(fm204)
         // A whole line the scanner sent, without its CR.
         FUZZ_CHECK(shown.size() < kScanAnswerCapacity);
         FUZZ_CHECK(answer.size() > shown.size() && answer[shown.size()] == '\r');
-        FUZZ_CHECK(std::equal(shown.begin(), shown.end(), answer.begin()));
+        FUZZ_CHECK(shown == std::string(answer.begin(), answer.begin() + static_cast<long>(shown.size())));
         FUZZ_CHECK(shown.find('\r') == std::string::npos);
     }
     FUZZ_CHECK(run.prompt.shown.empty());

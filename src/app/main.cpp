@@ -8,6 +8,7 @@
 #include "mainframe.h"
 #include "motortools.h"
 #include "ombraxtools.h"
+#include "ombreltools.h"
 #include "pagepainter.h"
 #include "parametertools.h"
 #include "printersink.h"
@@ -62,6 +63,7 @@ int main(int argc, char** argv)
     InstallFeederTools();
     InstallFm204Tools();
     InstallLanvikTools();
+    InstallOmbrelTools();
 
     int result = 0;
     {

@@ -182,7 +182,9 @@ void CMainFrame::buildMenus()
                [&hooks] { return bool(hooks.feederTest); });
     addCommand(test, 32777, "&Chip", "Test chip / mag / barcode modul",
                guarded(false, [&hooks] { hooks.chipTest(); }), [&hooks] { return bool(hooks.chipTest); });
-    addCommand(test, 32832, "Omb&rel/Ombrax", "single commands for Ombrel / Ombrax", {});
+    addCommand(test, 32832, "Omb&rel/Ombrax", "single commands for Ombrel / Ombrax",
+               guarded(false, [&hooks] { hooks.ombrelCommands(); }),
+               [&hooks] { return bool(hooks.ombrelCommands); });
     addCommand(test, 32812, "FM204", "Test direct connected FM204 scanner",
                guarded(false, [&hooks] { hooks.scannerTest(); }), [&hooks] { return bool(hooks.scannerTest); });
     test->addSeparator();

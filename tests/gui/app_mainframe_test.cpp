@@ -29,11 +29,11 @@
 namespace {
 
 // The commands that open the selected port first.
-const int kGuardedCommands[] = {32771, 32772, 32844, 32809, 32778, 32779, 32814, 32810, 32829, 32817, 32775, 32812};
+const int kGuardedCommands[] = {32771, 32772, 32844, 32809, 32778, 32779, 32814, 32810, 32829, 32817, 32775, 32812, 32832};
 // The commands whose tools are not part of the program yet.
-const int kLaterTools[] = {32832, 32816, 32842};
+const int kLaterTools[] = {32816, 32842};
 // The commands that need a tool launcher.
-const int kLaunchedTools[] = {32771, 32772, 32844, 32809, 32829, 32789, 32817, 32836, 32841, 32788, 32777, 32775, 32812, 32781};
+const int kLaunchedTools[] = {32771, 32772, 32844, 32809, 32829, 32789, 32817, 32836, 32841, 32788, 32777, 32775, 32812, 32781, 32832};
 
 // Records what the tools were started with and in which state.
 struct ToolRecord {
@@ -64,6 +64,7 @@ void installHooks(ToolRecord& r)
     toolHooks().feederTest = [note] { note(QStringLiteral("feeder")); };
     toolHooks().scannerTest = [note] { note(QStringLiteral("scanner")); };
     toolHooks().lanvikTest = [note] { note(QStringLiteral("lanvik")); };
+    toolHooks().ombrelCommands = [note] { note(QStringLiteral("ombrel")); };
 }
 
 class PdfChooser : public PrintChooser {

@@ -16,6 +16,7 @@
 #include "mainframe.h"
 #include "motortools.h"
 #include "ombraxtools.h"
+#include "ombreltools.h"
 #include "parametertools.h"
 #include "qtseams.h"
 #include "sensortools.h"
@@ -68,6 +69,7 @@ enum Command {
     Sniffer = 32836,
     Feeder = 32775,
     Fm204 = 32812,
+    Ombrel = 32832,
 };
 
 // When the board starts to misbehave.
@@ -134,6 +136,7 @@ private slots:
         InstallMailingLineTools();
         InstallFeederTools();
         InstallFm204Tools();
+        InstallOmbrelTools();
         // The card-mailing line resets its card side on the simulated board's port.
         QFile cfg(QStringLiteral("OMBRAX.CFG"));
         QVERIFY(cfg.open(QIODevice::WriteOnly));
@@ -186,6 +189,8 @@ private slots:
             // Test/Feeder's single card and Test/FM204's Start meet the fault.
             QTest::addRow("feeder single card, %s", faultName) << int(Feeder) << fault << int(FromTheStart) << 1;
             QTest::addRow("fm204 start, %s", faultName) << int(Fm204) << fault << int(FromTheStart) << 1;
+            // Test/Ombrel/Ombrax's init waits for the machine's status.
+            QTest::addRow("ombrel init, %s", faultName) << int(Ombrel) << fault << int(FromTheStart) << 1;
             // Test/Ombrax, then the card side's Reset.
             QTest::addRow("mailing line reset, %s", faultName)
                 << int(MailingLine) << fault << int(FromTheStart) << 1;
@@ -253,6 +258,7 @@ private slots:
                           : command == CommandLine ? 3
                           : command == Feeder      ? 1017
                           : command == Fm204       ? 1547
+                          : command == Ombrel      ? 1905
                                                    : 0;
         // Setup/SF: the hidden dialog's Clear Card Counter.
         const int secondClick = command == ServiceDialog ? 1493 : 0;

@@ -47,6 +47,8 @@
 #include "fm204test.h"
 #include "lanvikmachine.h"
 #include "lanviktest.h"
+#include "ombrelcommands.h"
+#include "ombrelmachine.h"
 
 namespace {
 
@@ -719,6 +721,27 @@ void lanvikFeed(FaultyLine& line, const ToolRow& row)
     mechanicBoard.stop();
 }
 
+// The card-mailing machine's single commands: init shows the time-out status once, the
+// barcode read shows nothing of the fault as a barcode. Afterwards both work again.
+void ombrel(FaultyLine& line, const ToolRow& row)
+{
+    OmbrelMachine machine(line.board);
+    machine.setBarcodeAnswer(std::string("ABC123\r\n"));
+    OmbrelCommands commands;
+    commands.init();
+    commands.readBarcode();
+    EXPECT_TRUE(commands.values.barcode == "" || commands.values.barcode == "Cannot Read Barcode !")
+        << commands.values.barcode;
+    EXPECT_EQ(g_Busy, 0);
+    if (!lineSurvives(row.fault)) return;
+    line.heal();
+    RecordingPrompt after;
+    commands.init();
+    commands.readBarcode();
+    EXPECT_EQ(commands.values.barcode, "ABC123\r\n");
+    EXPECT_TRUE(after.shown.empty()) << after.texts().front();
+}
+
 std::vector<ToolRow> rows()
 {
     std::vector<ToolRow> t;
@@ -830,6 +853,11 @@ std::vector<ToolRow> rows()
         t.push_back({"FM204", f, messages, 0, fm204});
         t.push_back({"LanvikCommand", f, {"No reply from MECHANIC"}, 0, lanvikCommand});
         t.push_back({"LanvikFeed", f, {"24 - Timeout"}, 0, lanvikFeed});
+        // A scanner that sends something, noise included, is not "not responding".
+        std::vector<std::string> ombrelMessages{"24 - Timeout"};
+        if (f == Fault::Silent) ombrelMessages.push_back("barcodescanner not responding");
+        if (f == Fault::HangUpOnRequest) ombrelMessages.push_back("device not ready");
+        t.push_back({"Ombrel", f, ombrelMessages, 0, ombrel});
     }
     return t;
 }

@@ -13,6 +13,7 @@
 //   quorvel-sim --sniffer A B            a host and a board talking, seen on COMA and COMB
 //   quorvel-sim [--port N] --feeder CARDS  a card feeder of the older protocol
 //   quorvel-sim [--port N] --fm204 BARCODE an FM204 scanner with BARCODE in view
+//   quorvel-sim [--port N] --ombrel ANSWER  a card-mailing machine; ANSWER is its barcode scanner's
 //   quorvel-sim --lanvik A B [--protocol P]  a card-labeling machine: encoder on COMA, mechanic on COMB
 #include "c165sim.h"
 #include "carddevice.h"
@@ -24,6 +25,7 @@
 #include "lanvikmachine.h"
 #include "framing.h"
 #include "mailingline.h"
+#include "ombrelmachine.h"
 #include "motorboard.h"
 #include "parameterboard.h"
 #include "sensorboard.h"
@@ -183,6 +185,8 @@ int main(int argc, char** argv)
     bool fm204 = false;
     unsigned lanvikEncoder = 0, lanvikMechanic = 0;
     int mechanicProtocol = 0;
+    bool ombrel = false;
+    std::string ombrelAnswer;
     for (int i = 1; i < argc; ++i) {
         std::string a = argv[i];
         auto next = [&]() -> std::string { return i + 1 < argc ? argv[++i] : std::string(); };
@@ -218,6 +222,9 @@ int main(int argc, char** argv)
         } else if (a == "--lanvik") {
             lanvikEncoder = static_cast<unsigned>(std::atoi(next().c_str()));
             lanvikMechanic = static_cast<unsigned>(std::atoi(next().c_str()));
+        } else if (a == "--ombrel") {
+            ombrel = true;
+            ombrelAnswer = next();
         } else if (a == "--protocol") {
             mechanicProtocol = std::atoi(next().c_str());
         } else if (a == "--sniffer") {
@@ -232,6 +239,7 @@ int main(int argc, char** argv)
                         "       quorvel-sim --sniffer A B [--release TEXT] [--fault NAME]\n"
                         "       quorvel-sim [--port N] --feeder CARDS | --fm204 BARCODE [--fault NAME]\n"
                         "       quorvel-sim --lanvik A B [--protocol P]\n"
+                        "       quorvel-sim [--port N] --ombrel ANSWER\n"
                         "  --card makes it a card device that answers \"69\" with IDENTITY\n"
                         "  --extended sets the value an earlier affixer reports to \"F4\"\n"
                         "  --chip makes it a chip station (--release sets its identity); --pcsc-state FILE\n"
@@ -245,7 +253,9 @@ int main(int argc, char** argv)
                         "  --feeder makes it a card feeder holding CARDS cards (Test/Feeder)\n"
                         "  --fm204 makes it an FM204 scanner answering BARCODE to each trigger (Test/FM204)\n"
                         "  --lanvik A B runs a card-labeling machine's encoder on COMA and its mechanic on\n"
-                        "    COMB; --protocol sets the mechanic's parameter F0 (0: echo replies) (Test/Lanvik)\n");
+                        "    COMB; --protocol sets the mechanic's parameter F0 (0: echo replies) (Test/Lanvik)\n"
+                        "  --ombrel makes it a card-mailing machine whose sheet scanner answers ANSWER and\n"
+                        "    CR LF to \"21\" (an empty ANSWER: silent) (Test/Ombrel/Ombrax)\n");
             return a == "--help" ? 0 : 2;
         }
     }
@@ -307,6 +317,11 @@ int main(int argc, char** argv)
     if (feederCards >= 0) {
         feeder = std::make_unique<FeederDevice>(board);
         feeder->setCards(feederCards);
+    }
+    std::unique_ptr<OmbrelMachine> ombrelMachine;
+    if (ombrel) {
+        ombrelMachine = std::make_unique<OmbrelMachine>(board);
+        if (!ombrelAnswer.empty()) ombrelMachine->setBarcodeAnswer(ombrelAnswer + "\r\n");
     }
     std::unique_ptr<Fm204Scanner> scanner;
     if (fm204) {
