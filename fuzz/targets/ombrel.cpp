@@ -52,7 +52,8 @@ QUORVEL_FUZZ_TARGET(ombrel)
         FUZZ_CHECK(answer.size() >= shown.size());
         FUZZ_CHECK(std::string(answer.begin(), answer.begin() + static_cast<long>(shown.size())) == shown);
         FUZZ_CHECK(shown.back() == (bl1300 ? '\r' : '\n'));
-        FUZZ_CHECK(shown.find(bl1300 ? '\r' : '\n') == shown.size() - 1);
+        // The first byte is read on its own; the rest up to the first end byte behind it.
+        FUZZ_CHECK(shown.size() >= 2 && shown.find(bl1300 ? '\r' : '\n', 1) == shown.size() - 1);
         FUZZ_CHECK(static_cast<uint8_t>(shown[0]) != 0x18);
     }
     g_ComHandle.reset();

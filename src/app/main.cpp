@@ -16,6 +16,7 @@
 #include "qtseams.h"
 #include "sensortools.h"
 #include "seriallink.h"
+#include "serveremulationtools.h"
 #include "servicetools.h"
 #include "sharedobjects.h"
 #include "sniffertools.h"
@@ -59,6 +60,7 @@ int main(int argc, char** argv)
     InstallChipTestTools();
     InstallCommandLineTools();
     InstallSnifferTools();
+    InstallServerEmulationTools();
     InstallMailingLineTools();
     InstallFeederTools();
     InstallFm204Tools();
