@@ -16,7 +16,8 @@ LanvikMechanic::LanvikMechanic(SimBoard& board) : m_state(std::make_shared<State
         if (r.kind != SimRequest::Kind::Nul || r.text != "FC") return std::nullopt;
         std::lock_guard lock(state->mutex);
         const auto p = static_cast<unsigned>(state->protocol);
-        return std::vector<uint8_t>{'F', 'C', 0x01, 0x00, 0x05, 0xF0, uint8_t(p >> 8), uint8_t(p & 0xFF), 0x00};
+        return std::vector<uint8_t>{'F', 'C', 0x01, 0x00, 0x05, 0xF0, uint8_t(p >> 8), uint8_t(p & 0xFF),
+                                    0x00};
     });
     board.on("0", [state = m_state](const SimRequest& r) -> SimBoard::Reply {
         if (r.kind != SimRequest::Kind::Nul) return std::nullopt;

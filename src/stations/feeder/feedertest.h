@@ -27,12 +27,12 @@ struct FeederStatus {
         Invalid,    // any other length, or no zero byte within 35 bytes
     };
     Kind kind = Kind::Invalid;
-    bool cardReady = false;        // character 19 is "1"
-    bool feederEmpty = false;      // character 19 is "0"
-    bool noError = false;          // characters 28 and 29 are "00"
-    bool nextDeviceError = false;  // character 29 is "1"
-    int commandCode = 0;           // ErrorReply
-    int errorCode = 0;             // ErrorReply
+    bool cardReady = false;       // character 19 is "1"
+    bool feederEmpty = false;     // character 19 is "0"
+    bool noError = false;         // characters 28 and 29 are "00"
+    bool nextDeviceError = false; // character 29 is "1"
+    int commandCode = 0;          // ErrorReply
+    int errorCode = 0;            // ErrorReply
 };
 // reply: the bytes before the zero byte (length of them).
 FeederStatus ParseFeederStatus(const uint8_t* reply, size_t length);

@@ -128,8 +128,9 @@ void LanvikTest::mechanicCommand(const MechButton& button)
         } else {
             // The transport command is answered three times; the third carries its code.
             uint32_t count = 0;
-            bool ok = readMechanicReply(g_ComHandle, READ_TO_NUL, g_ReplyBuffer, sizeof g_ReplyBuffer, &count) &&
-                      readMechanicReply(g_ComHandle, READ_TO_NUL, g_ReplyBuffer, sizeof g_ReplyBuffer, &count);
+            bool ok =
+                readMechanicReply(g_ComHandle, READ_TO_NUL, g_ReplyBuffer, sizeof g_ReplyBuffer, &count) &&
+                readMechanicReply(g_ComHandle, READ_TO_NUL, g_ReplyBuffer, sizeof g_ReplyBuffer, &count);
             if (ok && mechanicReplyOk(g_ComHandle) && send(g_ComHandle, ReqMechTransportOn, 4))
                 mechanicReplyOk(g_ComHandle);
         }
@@ -190,7 +191,8 @@ void LanvikTest::runFeed()
             return;
         }
         const bool encoderOk = encoderStatus(encoder, sizeof encoder) == DEVSTAT_OKAY;
-        if (!readMechanicReply(g_ComHandle2, resultMode, mechanic, sizeof mechanic, &count) || !encoderOk) return;
+        if (!readMechanicReply(g_ComHandle2, resultMode, mechanic, sizeof mechanic, &count) || !encoderOk)
+            return;
     }
 
     SetStatusText("Rejecting the card");

@@ -30,35 +30,44 @@ COmbrelDlg::COmbrelDlg(QWidget* parent) : ToolDialog(parent)
     setObjectName(QStringLiteral("id227"));
     setWindowTitle(QStringLiteral("Ombrel / Ombrax single command test"));
 
-    auto button = [this](int id, const QString& text, std::function<void()> action, bool takesValues) {
+    // A button either works with the edits as they are (plain commands), or takes the
+    // values first and shows them afterwards, or only shows them afterwards (init).
+    auto button = [this](int id, const QString& text, std::function<void()> action, bool takesValues,
+                         bool showsValues = true) {
         auto* b = new QPushButton(text, this);
         b->setObjectName(QStringLiteral("id%1").arg(id));
         b->setAutoDefault(false);
-        connect(b, &QPushButton::clicked, this, [this, action, takesValues] { run(action, takesValues); });
+        connect(b, &QPushButton::clicked, this,
+                [this, action, takesValues, showsValues] { run(action, takesValues, showsValues); });
         addDeviceControl(b);
         return b;
     };
     auto plainButton = [&](int id) {
         const OmbrelButton& b = plain(id);
-        return button(id, QString::fromLatin1(b.caption), [this, &b] { m_engine.plainCommand(b); }, false);
+        return button(
+            id, QString::fromLatin1(b.caption), [this, &b] { m_engine.plainCommand(b); }, false, false);
     };
     auto offsetEdit = [this](size_t i) {
         auto* edit = new QLineEdit(this);
         edit->setObjectName(QStringLiteral("id%1").arg(kOmbrelOffsets[i].editId));
         edit->setAlignment(Qt::AlignCenter);
         // Digits only, five at most: the requests carry five.
-        edit->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]{0,5}")), edit));
+        edit->setValidator(
+            new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]{0,5}")), edit));
         edit->setMaxLength(5);
         m_offsets[i] = edit;
         return edit;
     };
     auto setButton = [&](size_t i) {
-        return button(kOmbrelOffsets[i].setId, QStringLiteral("set"), [this, i] { m_engine.setOffset(i); }, true);
+        return button(
+            kOmbrelOffsets[i].setId, QStringLiteral("set"), [this, i] { m_engine.setOffset(i); }, true);
     };
 
     auto* grid = new QGridLayout;
     int row = 0;
-    grid->addWidget(button(1905, QStringLiteral("init"), [this] { m_engine.init(); }, false), row++, 0);
+    grid->addWidget(button(
+                        1905, QStringLiteral("init"), [this] { m_engine.init(); }, false),
+                    row++, 0);
     auto* printSheet = new QPushButton(QStringLiteral("print sheet"), this);
     printSheet->setObjectName(QStringLiteral("id1929"));
     printSheet->setAutoDefault(false);
@@ -90,12 +99,15 @@ COmbrelDlg::COmbrelDlg(QWidget* parent) : ToolDialog(parent)
     for (const Symbology& s : kSymbologies)
         m_symbology->addItem(QString::fromLatin1(s.text));
     grid->addWidget(
-        button(1926, QStringLiteral("init sheet barcode scanner"), [this] { m_engine.initScanner(); }, true), row,
-        0);
+        button(
+            1926, QStringLiteral("init sheet barcode scanner"), [this] { m_engine.initScanner(); }, true),
+        row, 0);
     grid->addWidget(m_symbology, row++, 1, 1, 3);
     m_barcode = new QLineEdit(this);
     m_barcode->setObjectName(QStringLiteral("id1928"));
-    grid->addWidget(button(1927, QStringLiteral("read barcode"), [this] { m_engine.readBarcode(); }, true), row, 0);
+    grid->addWidget(button(
+                        1927, QStringLiteral("read barcode"), [this] { m_engine.readBarcode(); }, true),
+                    row, 0);
     grid->addWidget(m_barcode, row++, 1, 1, 3);
     m_bl1300 = new QCheckBox(QStringLiteral("BL1300 instead DS2KN barcode scanner"), this);
     m_bl1300->setObjectName(QStringLiteral("id1970"));
@@ -145,14 +157,14 @@ void COmbrelDlg::showValues()
     m_barcode->repaint();
 }
 
-void COmbrelDlg::run(const std::function<void()>& action, bool takesValues)
+void COmbrelDlg::run(const std::function<void()>& action, bool takesValues, bool showsValues)
 {
     if (takesValues) takeValues();
     {
         RequestScope scope(this);
         action();
     }
-    showValues();
+    if (showsValues) this->showValues();
 }
 
 void COmbrelDlg::onPrintSheet()

@@ -24,7 +24,7 @@ public:
 private:
     void takeValues();
     void showValues();
-    void run(const std::function<void()>& action, bool takesValues);
+    void run(const std::function<void()>& action, bool takesValues, bool showsValues);
     void onPrintSheet();
 
     OmbrelCommands m_engine;

@@ -162,8 +162,8 @@ void OmbrelCommands::readBarcode()
         complete = ReadReply(g_ComHandle, values.bl1300 ? READ_TO_CR : READ_TO_LF, g_ReplyBuffer + 1,
                              sizeof g_ReplyBuffer - 1, &restLength);
     std::string shown;
-    values.barcode = InterpretBarcodeReply(values.bl1300, first, g_ReplyBuffer + 1, restLength, complete, &shown) ==
-                             BarcodeReply::Shown
+    values.barcode = InterpretBarcodeReply(values.bl1300, first, g_ReplyBuffer + 1, restLength, complete,
+                                           &shown) == BarcodeReply::Shown
                          ? shown
                          : "Cannot Read Barcode !";
     g_Busy = 0;

@@ -52,10 +52,14 @@ struct Symbology {
     int code;
 };
 constexpr Symbology kSymbologies[] = {
-    {"Code128", 0},   {"2of5 interleaved", 1}, {"Code 39", 2},      {"EAN 128", 3},
-    {"EAN-13", 4},    {"EAN-8", 5},            {"UPC-A", 6},        {"UPC-E", 7},
-    {"ALL EAN / UPC", 8}, {"Codabar", 9},      {"Code 93", 10},     {"Code 39 Full ASCII", 19},
-    {"ABC Codabar", 20}, {"ISBT 128", 22},     {"Pharmacode", 23},
+    {"Code128", 0},       {"2of5 interleaved", 1},
+    {"Code 39", 2},       {"EAN 128", 3},
+    {"EAN-13", 4},        {"EAN-8", 5},
+    {"UPC-A", 6},         {"UPC-E", 7},
+    {"ALL EAN / UPC", 8}, {"Codabar", 9},
+    {"Code 93", 10},      {"Code 39 Full ASCII", 19},
+    {"ABC Codabar", 20},  {"ISBT 128", 22},
+    {"Pharmacode", 23},
 };
 
 // The request bytes with CR LF.

@@ -68,10 +68,20 @@ TEST(FeedResult, TakesTheCodeFromCharacterTwoOnly)
         int command, result;
     };
     const Row rows[] = {
-        {nul("0400"), true, 4, 0},     {nul("0403"), true, 4, 3},  {nul("0412"), true, 4, 12},
-        {"04123", true, 4, 123},       {nul("041"), true, 4, 1},   {"041", true, 4, 1},
-        {nul("04"), false, 0, 0},      {"04", false, 0, 0},        {"", false, 0, 0},
-        {nul("04x1"), false, 0, 0},    {std::string("04\0" "1", 4), false, 0, 0},
+        {nul("0400"), true, 4, 0},
+        {nul("0403"), true, 4, 3},
+        {nul("0412"), true, 4, 12},
+        {"04123", true, 4, 123},
+        {nul("041"), true, 4, 1},
+        {"041", true, 4, 1},
+        {nul("04"), false, 0, 0},
+        {"04", false, 0, 0},
+        {"", false, 0, 0},
+        {nul("04x1"), false, 0, 0},
+        {std::string("04\0"
+                     "1",
+                     4),
+         false, 0, 0},
     };
     for (const Row& r : rows) {
         const auto f = ParseFeedResult(reinterpret_cast<const uint8_t*>(r.bytes.data()), r.bytes.size());
@@ -144,14 +154,28 @@ TEST_F(FeederRunTest, SingleCard)
         // The error characters are not looked at by a single card.
         {"fed despite error flags", nul(statusText('1', "01")), nul("0400"), true, {}, {}},
         {"empty", nul(statusText('0')), std::nullopt, false, {"No cards in Feeder"}, {MsgIcon::Error}},
-        {"error reply", nul("0412"), std::nullopt, false, {"Command Code 4, Error Code 12"}, {MsgIcon::Error}},
+        {"error reply",
+         nul("0412"),
+         std::nullopt,
+         false,
+         {"Command Code 4, Error Code 12"},
+         {MsgIcon::Error}},
         {"short status", nul("12345"), std::nullopt, false, {"no reply"}, {MsgIcon::Error}},
         {"35 bytes without end", std::string(35, '1'), std::nullopt, false, {"no reply"}, {MsgIcon::Error}},
         {"silent", std::nullopt, std::nullopt, false, {"no reply"}, {MsgIcon::Error}},
         {"no cards", nul(statusText('1')), nul("0401"), true, {"No cards in Feeder"}, {MsgIcon::Exclamation}},
-        {"cannot separate", nul(statusText('1')), nul("0402"), true, {"Cannot Separate Card"},
+        {"cannot separate",
+         nul(statusText('1')),
+         nul("0402"),
+         true,
+         {"Cannot Separate Card"},
          {MsgIcon::Exclamation}},
-        {"next busy", nul(statusText('1')), nul("0403"), true, {"Next device is busy"}, {MsgIcon::Exclamation}},
+        {"next busy",
+         nul(statusText('1')),
+         nul("0403"),
+         true,
+         {"Next device is busy"},
+         {MsgIcon::Exclamation}},
         {"feed silent", nul(statusText('1')), std::nullopt, true, {"no reply"}, {MsgIcon::Error}},
         // Cut short before the result code: never taken for "done".
         {"feed cut short", nul(statusText('1')), std::string("04"), true, {"no reply"}, {MsgIcon::Error}},
@@ -202,14 +226,22 @@ TEST_F(FeederRunTest, MultiCardCountsUntilAConditionEndsTheRun)
     };
     const std::string ready = nul(statusText('1'));
     const Row rows[] = {
-        {"until empty", {ready, ready, nul(statusText('0'))}, {nul("0400"), nul("0400")}, 2,
-         {"No cards in Feeder"}, 3},
+        {"until empty",
+         {ready, ready, nul(statusText('0'))},
+         {nul("0400"), nul("0400")},
+         2,
+         {"No cards in Feeder"},
+         3},
         {"feeder says no cards", {ready, ready}, {nul("0400"), nul("0401")}, 1, {"No cards in Feeder"}, 2},
         {"next device", {ready, nul(statusText('1', "01"))}, {nul("0400")}, 1, {"Error Next Device"}, 2},
         {"empty with error", {nul(statusText('0', "10"))}, {}, 0, {"No Cards in Feeder"}, 1},
         // Another error while the feeder works: asked again without a box.
-        {"passing error", {nul(statusText('1', "20")), ready, nul(statusText('0'))}, {nul("0400")}, 1,
-         {"No cards in Feeder"}, 3},
+        {"passing error",
+         {nul(statusText('1', "20")), ready, nul(statusText('0'))},
+         {nul("0400")},
+         1,
+         {"No cards in Feeder"},
+         3},
         {"error reply", {ready, nul("0412")}, {nul("0400")}, 1, {"Command Code 4, Error Code 12"}, 2},
         // A feeder that stops answering ends the run with one box.
         {"silent", {ready}, {nul("0400")}, 1, {"no reply"}, 2},

@@ -86,8 +86,8 @@ private slots:
             QTest::mouseClick(button(dialog, 1), Qt::LeftButton);
         });
         frame.action(32781)->trigger();
-        QCOMPARE(ports, (QStringList{QStringLiteral("COM1"), QStringLiteral("COM2"), QStringLiteral("--------"),
-                                     QStringLiteral("---------")}));
+        QCOMPARE(ports, (QStringList{QStringLiteral("COM1"), QStringLiteral("COM2"),
+                                     QStringLiteral("--------"), QStringLiteral("---------")}));
         QCOMPARE(m_mechanicBoard.requestTexts(), (std::vector<std::string>{"FC", "093", "04"}));
         QCOMPARE(m_encoderBoard.requestTexts(), (std::vector<std::string>{"38", "10", "13"}));
         QCOMPARE(m_prompt->texts(),

@@ -46,8 +46,9 @@ TEST(MechanicReplies, ErrorCodeStandsBehindTheEcho)
         std::string reply;
         std::optional<int> code;
     };
-    const Row rows[] = {{"09305", 5}, {"09300", 0}, {"093", 0}, {"093123", 123}, {"0937x", 7}, {"093" + std::string(20, '9'), 999999999}, {"09", std::nullopt},
-                        {"", std::nullopt}};
+    const Row rows[] = {{"09305", 5},         {"09300", 0},      {"093", 0},
+                        {"093123", 123},      {"0937x", 7},      {"093" + std::string(20, '9'), 999999999},
+                        {"09", std::nullopt}, {"", std::nullopt}};
     for (const Row& r : rows)
         EXPECT_EQ(MechanicErrorCode(reinterpret_cast<const uint8_t*>(r.reply.data()),
                                     static_cast<uint32_t>(r.reply.size())),

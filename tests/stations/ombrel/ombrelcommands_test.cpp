@@ -53,9 +53,9 @@ protected:
 TEST_F(OmbrelTest, PlainButtonsWriteTheirRequestAndReadNothing)
 {
     const std::pair<int, std::string> expected[] = {
-        {1930, "24\r\n"},        {1906, "1C0\r\n"},       {1908, "1C1\r\n"},       {1907, "1C2\r\n"},
-        {1909, "1C3\r\n"},       {1910, "1B0\r\n"},       {1911, "1B2\r\n"},       {1919, "1B11000\r\n"},
-        {1918, "1B12000\r\n"},   {1920, "1B14000\r\n"},
+        {1930, "24\r\n"},      {1906, "1C0\r\n"},     {1908, "1C1\r\n"}, {1907, "1C2\r\n"},
+        {1909, "1C3\r\n"},     {1910, "1B0\r\n"},     {1911, "1B2\r\n"}, {1919, "1B11000\r\n"},
+        {1918, "1B12000\r\n"}, {1920, "1B14000\r\n"},
     };
     ASSERT_EQ(std::size(expected), std::size(kOmbrelPlainCommands));
     answer = "00\r\n"; // an answer nobody asked for stays unread
@@ -79,7 +79,8 @@ TEST_F(OmbrelTest, OffsetsGoOutAsFiveDigits)
     commands.setOffset(1);
     commands.setOffset(2);
     commands.setOffset(3);
-    EXPECT_EQ(writes(), (std::vector<std::string>{"1E100246\r\n", "1E299999\r\n", "1E300007\r\n", "1D100006\r\n"}));
+    EXPECT_EQ(writes(),
+              (std::vector<std::string>{"1E100246\r\n", "1E299999\r\n", "1E300007\r\n", "1D100006\r\n"}));
     for (const auto& w : writes())
         EXPECT_EQ(w.size(), 10u);
     // A value beyond five digits is never sent cut short.
@@ -159,7 +160,12 @@ TEST_F(OmbrelTest, ReadBarcode)
     };
     const Row rows[] = {
         {"silent", false, std::nullopt, "", {"barcodescanner not responding"}},
-        {"CAN", false, std::string("\x18" "ABC\r\n"), "Cannot Read Barcode !", {}},
+        {"CAN",
+         false,
+         std::string("\x18"
+                     "ABC\r\n"),
+         "Cannot Read Barcode !",
+         {}},
         {"DS2KN barcode", false, std::string("ABC123\r\n"), "ABC123\r\n", {}},
         {"DS2KN no read", false, std::string("NOI\n"), "Cannot Read Barcode !", {}},
         {"DS2KN longer with I", false, std::string("NOIX\n"), "NOIX\n", {}},

@@ -78,27 +78,32 @@ private slots:
             QCOMPARE(dialog->windowTitle(), QStringLiteral("Ombrel / Ombrax single command test"));
             auto* symbology = control<QComboBox>(dialog, 1924);
             seen << symbology->currentText() << control<QLineEdit>(dialog, 1912)->text();
-            click(dialog, 1914);       // the left position's offset as it starts: 246
-            click(dialog, 1906);       // card into the reject box
-            click(dialog, 1920);       // sheet with card on middle
+            click(dialog, 1914); // the left position's offset as it starts: 246
+            // A plain command leaves what is typed but not yet set.
+            control<QLineEdit>(dialog, 1917)->setText(QStringLiteral("300"));
+            click(dialog, 1906); // card into the reject box
+            seen << control<QLineEdit>(dialog, 1917)->text();
+            click(dialog, 1920); // sheet with card on middle
             control<QLineEdit>(dialog, 1913)->setText(QString());
-            click(dialog, 1915);       // refused: the right position keeps 19
+            click(dialog, 1915); // refused: the right position keeps 19
             seen << control<QLineEdit>(dialog, 1913)->text();
             symbology->setCurrentIndex(11);
             click(dialog, 1926);
             control<QCheckBox>(dialog, 1970)->setChecked(true);
             click(dialog, 1927);
             seen << control<QLineEdit>(dialog, 1928)->text();
-            click(dialog, 1929);       // no default printer
+            click(dialog, 1929); // no default printer
             click(dialog, 1);
         });
         frame.action(32832)->trigger();
-        QCOMPARE(seen, (QStringList{QStringLiteral("Code128"), QStringLiteral("246"), QStringLiteral("19"),
-                                    QStringLiteral("Cannot Read Barcode !")}));
+        QCOMPARE(seen, (QStringList{QStringLiteral("Code128"), QStringLiteral("246"), QStringLiteral("300"),
+                                    QStringLiteral("19"), QStringLiteral("Cannot Read Barcode !")}));
         const std::vector<uint8_t> bytes = m_line->board.received();
         const std::string received(bytes.begin(), bytes.end());
-        QCOMPARE(QByteArray::fromStdString(received), QByteArray("1E100246\r\n1C0\r\n1B14000\r\n1E200019\r\n1F19;00\r\n21\r\n"));
-        QCOMPARE(m_prompt->texts(), (std::vector<std::string>{"Enter a positive integer.", "Cannot open printer"}));
+        QCOMPARE(QByteArray::fromStdString(received),
+                 QByteArray("1E100246\r\n1C0\r\n1B14000\r\n1E200019\r\n1F19;00\r\n21\r\n"));
+        QCOMPARE(m_prompt->texts(),
+                 (std::vector<std::string>{"Enter a positive integer.", "Cannot open printer"}));
         QCOMPARE(m_prompt->shown.back().caption, std::string("Fehler!"));
         QVERIFY(!g_ComHandle);
     }
