@@ -4,10 +4,10 @@
 // side sends lines of its own. The run's counters never run below zero or past what was
 // fed and asked for, the sheet store is kept, the card step stays in its states, a
 // failed read is never taken as card data, and the run ends with its ports closed.
+#include "linebatch.h"
 #include "fakeport.h"
 #include "fuzzrun.h"
 #include "fuzztarget.h"
-#include "linebatch.h"
 #include "recordingprinter.h"
 
 #include <cstdlib>
