@@ -229,11 +229,13 @@ bool LineBatch::start()
         ShowMessage("Cannot open com port for AFFIXER", MsgIcon::Exclamation);
         return false;
     }
+    m_paperOpened = true;
     if (g_PortNumberA == 0 || !m_env.openPort(g_PortNumberA, g_ComHandle)) {
         ShowMessage("Cannot open com port for ENCODER", MsgIcon::Exclamation);
         closeAll();
         return false;
     }
+    m_cardOpened = true;
     DelayMs(100);
     PurgeComPort(g_ComHandle2);
     PurgeComPort(g_ComHandle);
@@ -354,8 +356,10 @@ void LineBatch::closeAll()
 {
     m_cardPrinter.reset();
     m_sheetPrinter.reset();
-    if (g_ComHandle2) CloseComPort(g_ComHandle2);
-    if (g_ComHandle) CloseComPort(g_ComHandle);
+    // Only the ports this run opened: a run that never started leaves the others alone.
+    if (m_paperOpened) CloseComPort(g_ComHandle2);
+    if (m_cardOpened) CloseComPort(g_ComHandle);
+    m_paperOpened = m_cardOpened = false;
     if (m_model.run.active) {
         m_model.run.active = 0;
         m_model.run.lampGreen = false;

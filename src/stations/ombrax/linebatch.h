@@ -159,6 +159,8 @@ private:
     CardStep m_cardStep = CardStep::Feed;
     int64_t m_waitSince = 0;
     bool m_activity = false;
+    bool m_cardOpened = false;
+    bool m_paperOpened = false;
     std::unique_ptr<PageSink> m_sheetPrinter;
     std::unique_ptr<PageSink> m_cardPrinter;
 };
