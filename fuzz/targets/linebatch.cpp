@@ -9,41 +9,14 @@
 #include "fuzzrun.h"
 #include "fuzztarget.h"
 #include "recordingprinter.h"
+#include "scratchfolder.h"
 
-#include <cstdlib>
-#include <filesystem>
 #include <memory>
-#include <unistd.h>
-
-namespace {
-
-// The dated traces land in a scratch folder, never where the fuzzer was started.
-class ScratchFolder {
-public:
-    ScratchFolder()
-    {
-        static const std::string folder = [] {
-            char pattern[] = "/tmp/quorvel-fuzz-line-XXXXXX";
-            return std::string(mkdtemp(pattern) ? pattern : "/tmp");
-        }();
-        m_previous = std::filesystem::current_path(m_error);
-        std::filesystem::current_path(folder, m_error);
-        for (const auto& entry : std::filesystem::directory_iterator(folder, m_error))
-            std::filesystem::remove(entry.path(), m_error);
-    }
-    ~ScratchFolder() { std::filesystem::current_path(m_previous, m_error); }
-
-private:
-    std::error_code m_error;
-    std::filesystem::path m_previous;
-};
-
-} // namespace
 
 QUORVEL_FUZZ_TARGET(linebatch)
 {
     FuzzRun run;
-    ScratchFolder folder;
+    ScratchFolder folder("line");
     RecordingPrinterSetUp printers;
     FuzzInput in(data, size);
     auto card = std::make_shared<FakePort>(run.clock.clock);

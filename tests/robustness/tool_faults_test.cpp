@@ -773,26 +773,20 @@ std::vector<ToolRow> rows()
                  {lineSurvives(f) ? r.missing : "Cannot read from COM"},
                  0,
                  [r](FaultyLine& l, const ToolRow& row) { lineReset(r.cardSide, r.firmware, l, row); }});
+    // A vanished side is said once, by the read or the write that finds it gone.
+    const std::vector<std::string> vanished = {"Cannot read from COM", "Cannot write to COM"};
     for (Fault f : kFaults) {
-        const std::vector<std::string> vanished = {"Cannot read from COM", "Cannot write to COM"};
-        if (lineSurvives(f))
-            t.push_back({"LineBatchCardSide",
-                         f,
-                         {"24 - Timeout", "Continue ?", "24 - Timeout"},
-                         0,
-                         [](FaultyLine& l, const ToolRow& row) { lineBatch(true, l, row); }});
-        else
-            t.push_back({"LineBatchCardSide", f, vanished, 1,
-                         [](FaultyLine& l, const ToolRow& row) { lineBatch(true, l, row); }});
-        std::vector<std::string> paper;
+        const bool survives = lineSurvives(f);
+        std::vector<std::string> card = vanished;
+        std::vector<std::string> paper = vanished;
+        if (survives) card = {"24 - Timeout", "Continue ?", "24 - Timeout"};
         if (f == Fault::Silent) paper = {"29 - no cards in Feeder", "Continue ?"};
         if (f == Fault::Garbage || f == Fault::Endless) paper = {"24 - Timeout"};
-        if (lineSurvives(f))
-            t.push_back({"LineBatchPaperSide", f, paper, 0,
-                         [](FaultyLine& l, const ToolRow& row) { lineBatch(false, l, row); }});
-        else
-            t.push_back({"LineBatchPaperSide", f, vanished, 1,
-                         [](FaultyLine& l, const ToolRow& row) { lineBatch(false, l, row); }});
+        const size_t repeating = survives ? 0 : 1;
+        t.push_back({"LineBatchCardSide", f, card, repeating,
+                     [](FaultyLine& l, const ToolRow& row) { lineBatch(true, l, row); }});
+        t.push_back({"LineBatchPaperSide", f, paper, repeating,
+                     [](FaultyLine& l, const ToolRow& row) { lineBatch(false, l, row); }});
     }
     // The serial diagnostics show what comes; only a vanished line is said (the sniffer's
     // window says it, from the flag its thread leaves).

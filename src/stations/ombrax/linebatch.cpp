@@ -406,28 +406,26 @@ void LineBatch::setMessage(const std::string& text, bool cardData)
     m_values.messageChanged = true;
 }
 
-bool LineBatch::writeCard(const std::string& request)
+bool LineBatch::writeTo(const ComHandle& handle, const char* log, const std::string& request)
 {
     m_activity = true;
-    if (!WritePlain(g_ComHandle, request.data(), static_cast<uint32_t>(request.size()))) {
-        ReportPortFailure(g_ComHandle, "Cannot write to COM", MsgIcon::Exclamation);
+    if (!WritePlain(handle, request.data(), static_cast<uint32_t>(request.size()))) {
+        ReportPortFailure(handle, "Cannot write to COM", MsgIcon::Exclamation);
         stopRun();
         return false;
     }
-    WriteDebugLog(kEncoderLog, false, request.data(), request.size());
+    WriteDebugLog(log, false, request.data(), request.size());
     return true;
+}
+
+bool LineBatch::writeCard(const std::string& request)
+{
+    return writeTo(g_ComHandle, kEncoderLog, request);
 }
 
 bool LineBatch::writePaper(const std::string& request)
 {
-    m_activity = true;
-    if (!WritePlain(g_ComHandle2, request.data(), static_cast<uint32_t>(request.size()))) {
-        ReportPortFailure(g_ComHandle2, "Cannot write to COM", MsgIcon::Exclamation);
-        stopRun();
-        return false;
-    }
-    WriteDebugLog(kAffixerLog, false, request.data(), request.size());
-    return true;
+    return writeTo(g_ComHandle2, kAffixerLog, request);
 }
 
 // ---- Paper side ---------------------------------------------------------------------------

@@ -137,6 +137,8 @@ public:
 
 private:
     bool readCardReply(uint8_t mode);
+    // A request to a side, logged as sent; a failed write is said and stops the run.
+    bool writeTo(const ComHandle& handle, const char* log, const std::string& request);
     bool writeCard(const std::string& request);
     bool writePaper(const std::string& request);
     void setCardStep(CardStep next);
