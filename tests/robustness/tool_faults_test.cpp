@@ -31,6 +31,7 @@
 #include "global.h"
 #include "globalv3.h"
 #include "hextext.h"
+#include "lanvikcc.h"
 #include "mailingline.h"
 #include "motorcheck.h"
 #include "ombraxmodel.h"
@@ -289,6 +290,12 @@ void earlierParameterEditor(FaultyLine& line, const ToolRow& row)
 {
     parameterEditorOf(GlobalDescription(), line, row);
     EXPECT_EQ(g_ModuleType, kModuleUnknown);
+}
+
+// The card channel's editor: its fixed-length replies are taken only whole and echoed.
+void cardChannelParameterEditor(FaultyLine& line, const ToolRow& row)
+{
+    parameterEditorOf(LanvikCCDescription(), line, row);
 }
 
 class NoTimer : public PollTimer {
@@ -656,6 +663,10 @@ std::vector<ToolRow> rows()
             {"EarlierParameterEditor", f,
              lineSurvives(f) ? std::vector<std::string>{} : std::vector<std::string>{"device not ready"}, 0,
              earlierParameterEditor});
+        t.push_back(
+            {"CardChannelParameterEditor", f,
+             lineSurvives(f) ? std::vector<std::string>{} : std::vector<std::string>{"device not ready"}, 0,
+             cardChannelParameterEditor});
     }
     // A board that spoils every poll is reported for every poll, as the checks have always
     // done; the check keeps polling and closes when asked.

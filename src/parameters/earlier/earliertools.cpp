@@ -1,6 +1,7 @@
 #include "earliertools.h"
 
 #include "cparglobaldlg.h"
+#include "cparlanvikccdlg.h"
 #include "editorchoice.h"
 
 namespace {
@@ -17,4 +18,5 @@ template <typename Dialog> void runModal()
 void InstallEarlierParameterEditorTools()
 {
     RegisterParameterEditor(ParameterEditorId::CParGlobalDlg, runModal<CParGlobalDlg>);
+    RegisterParameterEditor(ParameterEditorId::CParLanvikCCDlg, runModal<CParLanvikCCDlg>);
 }
