@@ -32,6 +32,7 @@
 #include "globalv3.h"
 #include "hextext.h"
 #include "lanvikcc.h"
+#include "lanviklong.h"
 #include "mailingline.h"
 #include "motorcheck.h"
 #include "ombraxmodel.h"
@@ -296,6 +297,11 @@ void earlierParameterEditor(FaultyLine& line, const ToolRow& row)
 void cardChannelParameterEditor(FaultyLine& line, const ToolRow& row)
 {
     parameterEditorOf(LanvikCCDescription(), line, row);
+}
+
+void longitudinalParameterEditor(FaultyLine& line, const ToolRow& row)
+{
+    parameterEditorOf(LanvikLongDescription(), line, row);
 }
 
 class NoTimer : public PollTimer {
@@ -667,6 +673,10 @@ std::vector<ToolRow> rows()
             {"CardChannelParameterEditor", f,
              lineSurvives(f) ? std::vector<std::string>{} : std::vector<std::string>{"device not ready"}, 0,
              cardChannelParameterEditor});
+        t.push_back(
+            {"LongitudinalParameterEditor", f,
+             lineSurvives(f) ? std::vector<std::string>{} : std::vector<std::string>{"device not ready"}, 0,
+             longitudinalParameterEditor});
     }
     // A board that spoils every poll is reported for every poll, as the checks have always
     // done; the check keeps polling and closes when asked.

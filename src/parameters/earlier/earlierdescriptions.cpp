@@ -2,9 +2,10 @@
 
 #include "global.h"
 #include "lanvikcc.h"
+#include "lanviklong.h"
 
 const std::vector<const EditorDescription*>& EarlierEditorDescriptions()
 {
-    static const std::vector<const EditorDescription*> all{&GlobalDescription(), &LanvikCCDescription()};
+    static const std::vector<const EditorDescription*> all{&GlobalDescription(), &LanvikCCDescription(), &LanvikLongDescription()};
     return all;
 }

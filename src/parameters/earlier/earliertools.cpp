@@ -3,6 +3,7 @@
 #include "cparglobaldlg.h"
 #include "cparlanvikccdlg.h"
 #include "editorchoice.h"
+#include "parlanviklongdlg.h"
 
 namespace {
 
@@ -19,4 +20,5 @@ void InstallEarlierParameterEditorTools()
 {
     RegisterParameterEditor(ParameterEditorId::CParGlobalDlg, runModal<CParGlobalDlg>);
     RegisterParameterEditor(ParameterEditorId::CParLanvikCCDlg, runModal<CParLanvikCCDlg>);
+    RegisterParameterEditor(ParameterEditorId::ParLanvikLongDlg, runModal<ParLanvikLongDlg>);
 }

@@ -6,7 +6,9 @@
 #include "earliertools.h"
 #include "gen3guitesting.h"
 #include "guitest.h"
+#include "parameterboard.h"
 #include "parametertools.h"
+#include "parlanviklongdlg.h"
 #include "qtseams.h"
 #include "recordingfilechooser.h"
 
@@ -155,6 +157,52 @@ private slots:
         dialog.close();
         QVERIFY(!dialog.isVisible());
         QVERIFY(line.board.received().empty());
+        QVERIFY(prompt.shown.empty());
+    }
+
+    // A longitudinal transport of the third kind on a shared line: every request carries
+    // "AD3", the flag register goes out whole, the speed pair without a line feed.
+    void longitudinalTransportFromTheMenu()
+    {
+        SimulatedLine line;
+        ParameterBoard registers(line.board);
+        registers.setEarlier(true);
+        RecordingPrompt prompt;
+        line.board.setReleaseText("03.10 - 27.03.2013 Longitudinaltransport 3");
+        line.board.setOwnAddress(3);
+        g_BusMode = 1;
+        g_BusPrefixAC = 1;
+        g_BusAddress = 3;
+        QVERIFY(line.openMainPort());
+        g_Busy = 1;
+        const EditorRun run = RunParameterCommand([&](ParameterEditorDialog* dialog, Checks& checks) {
+            using namespace LanvikLong;
+            checks.expect(qobject_cast<ParLanvikLongDlg*>(dialog) != nullptr, "not ParLanvikLongDlg");
+            checks.same(dialog->windowTitle(), "Parameter Lanvik Logitudinal Paper Input", "title");
+            checks.same(textOf(dialog, kBarcode[1]), "Honeywell FM204-SF", "scanner 1");
+            checks.expect(widget(dialog, kBarcode[3])->isVisible(), "fourth scanner button hidden");
+            checks.same(textOf(dialog, kCounter), "4711", "counter");
+            checks.same(textOf(dialog, 1177), "1000", "E0");
+            checks.expect(!widget(dialog, 1202)->isEnabled(), "rfu value enabled");
+            line.board.clearRecords();
+            click(dialog, kSteering[4]);
+            click(dialog, kBarcode[2]);
+            click(dialog, kTwoMotors);
+            checks.expect(clickAndWait(line.board, dialog, kSetMotors), "E2 Set not received");
+            edit(dialog, kSpeed1)->setText("10");
+            edit(dialog, kSpeed2)->setText("3");
+            checks.expect(clickAndWait(line.board, dialog, kSetSpeeds), "E3 Set not received");
+            click(dialog, kSteering[0]);
+            click(dialog, kGet);
+            checks.expect(checked(dialog, kSteering[4]) && checked(dialog, kBarcode[2]) &&
+                              checked(dialog, kTwoMotors),
+                          "flags after Get");
+            checks.same(textOf(dialog, kSpeed1), "10", "speed 1 after Get");
+            dialog->accept();
+        });
+        QVERIFY(run.ran);
+        QVERIFY2(run.checks.ok(), qPrintable(run.checks.report()));
+        QCOMPARE(received(line.board), QByteArray("AD3E2\x94\x82\0AD3E3\x83\x8A\0AD3FB\0", 22));
         QVERIFY(prompt.shown.empty());
     }
 
