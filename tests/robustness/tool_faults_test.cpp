@@ -36,6 +36,7 @@
 #include "mailingline.h"
 #include "motorcheck.h"
 #include "ombraxmodel.h"
+#include "ombrel.h"
 #include "sensorcheck.h"
 #include "tempworkdir.h"
 
@@ -302,6 +303,11 @@ void cardChannelParameterEditor(FaultyLine& line, const ToolRow& row)
 void longitudinalParameterEditor(FaultyLine& line, const ToolRow& row)
 {
     parameterEditorOf(LanvikLongDescription(), line, row);
+}
+
+void cardMailingParameterEditor(FaultyLine& line, const ToolRow& row)
+{
+    parameterEditorOf(OmbrelDescription(), line, row);
 }
 
 class NoTimer : public PollTimer {
@@ -677,6 +683,10 @@ std::vector<ToolRow> rows()
             {"LongitudinalParameterEditor", f,
              lineSurvives(f) ? std::vector<std::string>{} : std::vector<std::string>{"device not ready"}, 0,
              longitudinalParameterEditor});
+        t.push_back(
+            {"CardMailingParameterEditor", f,
+             lineSurvives(f) ? std::vector<std::string>{} : std::vector<std::string>{"device not ready"}, 0,
+             cardMailingParameterEditor});
     }
     // A board that spoils every poll is reported for every poll, as the checks have always
     // done; the check keeps polling and closes when asked.

@@ -2,6 +2,7 @@
 
 #include "cparglobaldlg.h"
 #include "cparlanvikccdlg.h"
+#include "cparombreldlg.h"
 #include "editorchoice.h"
 #include "parlanviklongdlg.h"
 
@@ -21,4 +22,5 @@ void InstallEarlierParameterEditorTools()
     RegisterParameterEditor(ParameterEditorId::CParGlobalDlg, runModal<CParGlobalDlg>);
     RegisterParameterEditor(ParameterEditorId::CParLanvikCCDlg, runModal<CParLanvikCCDlg>);
     RegisterParameterEditor(ParameterEditorId::ParLanvikLongDlg, runModal<ParLanvikLongDlg>);
+    RegisterParameterEditor(ParameterEditorId::CParOmbrelDlg, runModal<CParOmbrelDlg>);
 }

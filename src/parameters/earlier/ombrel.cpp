@@ -80,8 +80,8 @@ EditorDescription build()
     AddControl(d, 0, ControlKind::Label, "foil transport ( * 100 Hz)", 238, 78, 110, 8);
     AddControl(d, kFoilSpeed, ControlKind::Edit, "", 350, 76, 30, 12);
     AddControl(d, kSetSpeedsA, ControlKind::Button, "Set", 385, 68, 26, 12);
-    AddControl(d, 0, ControlKind::GroupBox, "stepper motor speed paper + card transport labeler", 230, 100, 170,
-               48);
+    AddControl(d, 0, ControlKind::GroupBox, "stepper motor speed paper + card transport labeler", 230, 100,
+               170, 48);
     AddControl(d, 0, ControlKind::Label, "card transport labeler ( * 100 Hz)", 238, 114, 110, 8);
     AddControl(d, kLabelerSpeed, ControlKind::Edit, "", 350, 112, 30, 12);
     AddControl(d, 0, ControlKind::Label, "paper transport ( * 100 Hz)", 238, 130, 110, 8);
@@ -133,16 +133,16 @@ EditorDescription build()
                                                    {kPaperSpeed, "paper transport ( * 100 Hz)"}};
     for (const auto& [edit, text] : speeds) {
         const int set = edit == kBeltSpeed || edit == kFoilSpeed ? kSetSpeedsA : kSetSpeedsB;
-        d.fields.push_back({text, FieldKind::Unsigned, 0, edit, 0, set, Colouring::Framework, true, {},
-                            ValueRange{0, 51}});
+        d.fields.push_back(
+            {text, FieldKind::Unsigned, 0, edit, 0, set, Colouring::Framework, true, {}, ValueRange{0, 51}});
     }
     for (int i = 0; i < 7; ++i)
         d.fields.push_back({kLowFlagTexts[i], FieldKind::Flag, 0, kLowFlags[i], kLowFlags[i], kSetFlags});
     for (int i = 0; i < 7; ++i) {
         // Bits 3 to 6 have no check box: they go back to the board as it reported them.
         const int box = i < 3 ? kHighFlags[i] : 0;
-        d.fields.push_back({i < 3 ? kHighFlagTexts[i] : "high flag without a control", FieldKind::Flag, 0, box, box,
-                            i < 3 ? kSetFlags : 0});
+        d.fields.push_back({i < 3 ? kHighFlagTexts[i] : "high flag without a control", FieldKind::Flag, 0,
+                            box, box, i < 3 ? kSetFlags : 0});
     }
     d.releaseField = kReleaseField;
 
@@ -152,9 +152,9 @@ EditorDescription build()
         if (d.fields[i].control != 0) fieldOfControl[d.fields[i].control] = static_cast<int>(i);
     fieldOfControl[kFolder[0]] = kFolderField;
     fieldOfControl[kFeeder[0]] = kFeederField;
-    for (int id : {1292, 1293, 1282, 1065, 1278, 1279, 1284, 1054, kFolder[0], 1067, 1286, 1287, 1289, 1290, 1296,
-                   1302, 1069, 1071, 1304, kFeeder[0], 1305, 1073, 1075, 1307, 1519, 1077, 1520, 1309, 1308, 1521,
-                   1522, 1523, 1524, 1080})
+    for (int id : {1292, 1293, 1282, 1065, 1278, 1279, 1284, 1054,       kFolder[0], 1067, 1286, 1287,
+                   1289, 1290, 1296, 1302, 1069, 1071, 1304, kFeeder[0], 1305,       1073, 1075, 1307,
+                   1519, 1077, 1520, 1309, 1308, 1521, 1522, 1523,       1524,       1080})
         d.exchangeOrder.push_back(fieldOfControl.at(id));
     for (int bit = 3; bit < 7; ++bit)
         d.exchangeOrder.push_back(HighFlagField(bit));
@@ -190,8 +190,8 @@ EditorDescription build()
     // One machine, never addressed.
     d.fixedCaptions = true;
     d.addressing = Addressing::None;
-    d.identity = {IdentityStep::SerialNumber, IdentityStep::Release, IdentityStep::Block, IdentityStep::ScanValues,
-                  IdentityStep::CardCounter};
+    d.identity = {IdentityStep::SerialNumber, IdentityStep::Release, IdentityStep::Block,
+                  IdentityStep::ScanValues, IdentityStep::CardCounter};
     d.getSteps = {IdentityStep::Block, IdentityStep::ScanValues, IdentityStep::CardCounter};
     d.blocks = {{Page::Integer, "FC", "FC"}};
     d.setTakesOwnFields = true;

@@ -3,6 +3,7 @@
 // show, the bytes each Set and measurement puts on the line, and their sheets.
 #include "cardchannelboard.h"
 #include "cparlanvikccdlg.h"
+#include "cparombreldlg.h"
 #include "earliertools.h"
 #include "gen3guitesting.h"
 #include "guitest.h"
@@ -204,6 +205,66 @@ private slots:
         QVERIFY2(run.checks.ok(), qPrintable(run.checks.report()));
         QCOMPARE(received(line.board), QByteArray("AD3E2\x94\x82\0AD3E3\x83\x8A\0AD3FB\0", 22));
         QVERIFY(prompt.shown.empty());
+    }
+
+    // The card-mailing machine on a shared line: never addressed, its byte pairs with bit 7,
+    // the flags without a check box sent back as read, both values from either Scan.
+    void cardMailingMachineFromTheMenu()
+    {
+        QTemporaryDir dir;
+        QVERIFY(dir.isValid());
+        SimulatedLine line;
+        CardChannelBoard machine(line.board, CardChannelBoard::Machine::CardMailing);
+        machine.setMeasurement(0x33, 0x00);
+        RecordingPrompt prompt;
+        RecordingFileChooser files;
+        line.board.setReleaseText("03.20 - 02.02.2015 Ombrel");
+        g_BusMode = 1;
+        g_BusAddress = 3;
+        QVERIFY(line.openMainPort());
+        g_Busy = 1;
+        const EditorRun run = RunParameterCommand([&](ParameterEditorDialog* dialog, Checks& checks) {
+            using namespace Ombrel;
+            checks.expect(qobject_cast<CParOmbrelDlg*>(dialog) != nullptr, "not CParOmbrelDlg");
+            checks.same(dialog->windowTitle(), "Parameter Ombrel", "title");
+            checks.same(textOf(dialog, kSerial), "12345", "serial");
+            checks.same(textOf(dialog, kCounter), "4711", "counter");
+            checks.same(textOf(dialog, 1278), "100", "E0");
+            checks.same(textOf(dialog, 1080), "3000", "DF");
+            checks.same(textOf(dialog, kFoilSpeed), "5", "foil speed");
+            checks.expect(checked(dialog, kFeeder[1]) && checked(dialog, kFolder[2]), "feeder and folder");
+            checks.expect(checked(dialog, kHighFlags[0]) && checked(dialog, kLowFlags[2]), "flags");
+            line.board.clearRecords();
+            click(dialog, kFolder[0]);
+            checks.expect(clickAndWait(line.board, dialog, kSetTypes), "E2 Set not received");
+            edit(dialog, kFoilSpeed)->setText("10");
+            checks.expect(clickAndWait(line.board, dialog, kSetSpeedsA), "E3 Set not received");
+            click(dialog, kLowFlags[6]);
+            checks.expect(clickAndWait(line.board, dialog, kSetFlags), "E5 Set not received");
+            edit(dialog, 1073)->setText("0");
+            click(dialog, 1074); // out of its range: refused, nothing sent
+            // The foil value changed since start-up as well: both fields show the board's values.
+            machine.setScanValues(0x0A, 0x05);
+            checks.expect(clickAndWait(line.board, dialog, kScanLabel, 2), "Scan not received");
+            checks.expect(WaitUntil([&] { return textOf(dialog, kFoil) == "10"; }), "foil after Scan");
+            checks.same(textOf(dialog, kLabel), "0", "label after Scan");
+            files.answer = (dir.path() + "/mailing.TXT").toStdString();
+            click(dialog, kSave);
+            dialog->accept();
+        });
+        QVERIFY(run.ran);
+        QVERIFY2(run.checks.ok(), qPrintable(run.checks.report()));
+        QCOMPARE(received(line.board), QByteArray("E2\x81\x80\0E3\x8A\x8C\0E5\xF9\xC5\0F01\0FB\0", 22));
+        QCOMPARE(prompt.texts(), std::vector<std::string>{"Enter an integer between 1 and 1000."});
+        QCOMPARE(files.asked.size(), size_t(1));
+        QCOMPARE(files.asked[0].initialName, std::string("Ombrel 12345"));
+        const QByteArray sheet = sheetOf(dir.path() + "/mailing.TXT");
+        QVERIFY(
+            sheet.startsWith("[=== Tavo Ombrel ===]\r\nSerial-No. = 12345\r\nRelease = 03.20 - 02.02.2015 "
+                             "Ombrel\r\nCard counter = 4711\r\n"));
+        QVERIFY(sheet.contains("\r\nFolder type = 0\r\nignore plug position sensor = TRUE\r\n"));
+        QVERIFY(sheet.contains("\r\nscanner BL1300 instead DS2KN installed = TRUE\r\n"));
+        QVERIFY(sheet.contains("\r\nplugging time = 243\r\n"));
     }
 
     void cleanup() { ResetSharedState(); }
