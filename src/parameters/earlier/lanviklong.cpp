@@ -112,10 +112,12 @@ EditorDescription build()
         r.page = Page::Integer;
         r.fields = {ValueField(i)};
         r.setButtons = {kValues[i].set};
-        // E0 keeps a 14-bit time; the others show a received 0 as 1.
-        if (r.id == 0xE0)
+        // E0 keeps a 14-bit time (a larger one would read back as another); the others show a
+        // received 0 as 1.
+        if (r.id == 0xE0) {
             r.readMask = 0x3FFF;
-        else if (r.id != 0xE1)
+            r.maxValue = 0x3FFF;
+        } else if (r.id != 0xE1)
             r.zeroReadAsOne = true;
         d.registers.push_back(r);
     }

@@ -166,6 +166,20 @@ TEST(LanvikLongSet, FlagsWithoutASteeringDeviceOrScannerAreNotSent)
     }
 }
 
+// The paper stopping time has 14 bits: a larger value would come back as another.
+TEST(LanvikLongSet, StoppingTimeKeepsToFourteenBits)
+{
+    for (int64_t value : {16383, 16384}) {
+        Line line;
+        ParameterEditorModel m(LanvikLongDescription());
+        m.setValue(FieldOf(0xE0), value);
+        EXPECT_EQ(m.set(1179), value == 16383) << value;
+        EXPECT_EQ(line.writes(),
+                  value == 16383 ? std::vector<std::string>{z("E016383")} : std::vector<std::string>{})
+            << value;
+    }
+}
+
 TEST(LanvikLongKeys, TheThirdGenerationNamesItsScanners)
 {
     for (const char* release :
