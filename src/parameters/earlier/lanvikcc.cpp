@@ -87,28 +87,28 @@ EditorDescription build()
     d.height = 461;
 
     // Identity along the top.
-    AddControl(d, 0, ControlKind::Label, "Firmware Release", 7, 9, 60, 8);
-    AddControl(d, kRelease, ControlKind::ReadOnlyEdit, "", 70, 7, 200, 12);
-    AddControl(d, 0, ControlKind::Label, "Serial-No. E-board", 280, 9, 65, 8);
-    AddControl(d, kSerial, ControlKind::ReadOnlyEdit, "", 348, 7, 45, 12);
-    AddControl(d, 0, ControlKind::Label, "Counter", 405, 9, 30, 8);
-    AddControl(d, kCounter, ControlKind::ReadOnlyEdit, "", 438, 7, 55, 12);
+    AddControl(d, 0, ControlKind::Label, "Firmware Release", 7, 9, 65, 8);
+    AddControl(d, kRelease, ControlKind::ReadOnlyEdit, "", 75, 7, 200, 12);
+    AddControl(d, 0, ControlKind::Label, "Serial-No. E-board", 285, 9, 72, 8);
+    AddControl(d, kSerial, ControlKind::ReadOnlyEdit, "", 360, 7, 45, 12);
+    AddControl(d, 0, ControlKind::Label, "Counter", 415, 9, 35, 8);
+    AddControl(d, kCounter, ControlKind::ReadOnlyEdit, "", 452, 7, 55, 12);
 
     // The words down the left, the lists below them.
     for (int i = 0; i < 16; ++i) {
         const Word& w = kWords[i];
         const int y = 28 + 16 * i;
-        AddControl(d, 0, ControlKind::Label, w.label, 7, y + 2, 262, 8);
-        AddControl(d, w.edit, ControlKind::Edit, "", 272, y, 40, 12);
-        AddControl(d, w.set, ControlKind::Button, "SET", 316, y, 26, 12);
+        AddControl(d, 0, ControlKind::Label, w.label, 7, y + 2, 282, 8);
+        AddControl(d, w.edit, ControlKind::Edit, "", 291, y, 36, 12);
+        AddControl(d, w.set, ControlKind::Button, "SET", 331, y, 26, 12);
     }
     for (int i = 0; i < 6; ++i) {
         const ComboChoice& c = kCombos[i];
         const int y = 292 + 16 * i;
         AddControl(d, 0, ControlKind::Label, c.label, 7, y + 2, 150, 8);
-        AddControl(d, c.combo, ControlKind::ComboBox, "", 160, y, 110, 80);
+        AddControl(d, c.combo, ControlKind::ComboBox, "", 160, y, 110, 12);
         d.controls.back().entries = listEntries(c.reg);
-        AddControl(d, c.set, ControlKind::Button, "SET", 316, y, 26, 12);
+        AddControl(d, c.set, ControlKind::Button, "SET", 331, y, 26, 12);
     }
     // The label sensor below the lists.
     AddControl(d, 0, ControlKind::Label, "ADC value for foil", 7, 392, 100, 8);
@@ -127,10 +127,10 @@ EditorDescription build()
         while (count < 3 && r.buttons[count] != 0)
             ++count;
         const int height = 14 + 12 * count;
-        AddControl(d, 0, ControlKind::GroupBox, r.caption, 360, y, 170, height);
+        AddControl(d, 0, ControlKind::GroupBox, r.caption, 366, y, 170, height);
         for (int b = 0; b < count; ++b)
-            AddControl(d, r.buttons[b], ControlKind::Radio, r.texts[b], 368, y + 11 + 12 * b, 120, 10);
-        AddControl(d, r.set, ControlKind::Button, "SET", 496, y + 11, 26, 12);
+            AddControl(d, r.buttons[b], ControlKind::Radio, r.texts[b], 374, y + 11 + 12 * b, 120, 10);
+        AddControl(d, r.set, ControlKind::Button, "SET", 502, y + 11, 26, 12);
         y += height + 6;
     }
 

@@ -27,7 +27,7 @@ EditorDescription build()
     AddControl(d, kRelease, ControlKind::ReadOnlyEdit, "", 40, 7, 200, 12);
     AddControl(d, 0, ControlKind::Label, "Serial No.", 250, 9, 38, 8);
     AddControl(d, kSerial, ControlKind::ReadOnlyEdit, "", 290, 7, 45, 12);
-    AddControl(d, 0, ControlKind::Label, "Counter", 345, 9, 30, 8);
+    AddControl(d, 0, ControlKind::Label, "Counter", 343, 9, 34, 8);
     AddControl(d, kCounter, ControlKind::ReadOnlyEdit, "", 378, 7, 55, 12);
     AddControl(d, kPrint, ControlKind::Button, "Print", 440, 7, 36, 14);
     AddControl(d, kSave, ControlKind::Button, "Save to File", 480, 7, 50, 14);
@@ -38,10 +38,10 @@ EditorDescription build()
     for (int i = 0; i < 7; ++i) {
         const Value& v = kValues[i];
         const int y = 50 + 18 * i;
-        AddControl(d, 0, ControlKind::Label, v.label, 7, y + 2, 215, 8);
-        AddControl(d, v.edit, ControlKind::Edit, "", 225, y, 40, 12);
+        AddControl(d, 0, ControlKind::Label, v.label, 7, y + 2, 230, 8);
+        AddControl(d, v.edit, ControlKind::Edit, "", 240, y, 40, 12);
         d.controls.back().startsDisabled = !v.enabled;
-        AddControl(d, v.set, ControlKind::Button, "Set", 270, y, 26, 12);
+        AddControl(d, v.set, ControlKind::Button, "Set", 284, y, 26, 12);
         d.controls.back().startsDisabled = !v.enabled;
     }
     // The stepper motors below them.
@@ -58,21 +58,21 @@ EditorDescription build()
     AddControl(d, kSetSpeeds, ControlKind::Button, "Set", 185, 210, 26, 12);
 
     // The flag register's three parts on the right.
-    AddControl(d, 0, ControlKind::GroupBox, "Steering device", 310, 50, 240, 76);
+    AddControl(d, 0, ControlKind::GroupBox, "Steering device", 318, 50, 235, 76);
     const char* const steering[5] = {"Printer", "M\xFCller Pre-Folder", "B\xE4uerle-Feeder",
                                      "middle transport", "Kraus-Feeder"};
     for (int i = 0; i < 5; ++i)
-        AddControl(d, kSteering[i], ControlKind::Radio, steering[i], 318, 62 + 12 * i, 130, 10);
+        AddControl(d, kSteering[i], ControlKind::Radio, steering[i], 326, 62 + 12 * i, 130, 10);
     AddControl(d, kSetSteering, ControlKind::Button, "Set", 515, 62, 26, 12);
-    AddControl(d, 0, ControlKind::GroupBox, "Barcode option", 310, 132, 240, 64);
+    AddControl(d, 0, ControlKind::GroupBox, "Barcode option", 318, 132, 235, 64);
     const char* const barcode[4] = {"No Barcode", "Barcode Bottom", "Barcode Top", "No Barcode"};
     for (int i = 0; i < 4; ++i)
-        AddControl(d, kBarcode[i], ControlKind::Radio, barcode[i], 318, 144 + 12 * i, 130, 10);
+        AddControl(d, kBarcode[i], ControlKind::Radio, barcode[i], 326, 144 + 12 * i, 130, 10);
     // The fourth button only for the scanners of a "Longitudinaltransport 3".
     d.controls.back().startsDisabled = true;
     d.controls.back().startsHidden = true;
     AddControl(d, kSetBarcode, ControlKind::Button, "Set", 515, 144, 26, 12);
-    AddControl(d, kTwoMotors, ControlKind::CheckBox, "2x DC via Stepper motor 1", 318, 206, 150, 10);
+    AddControl(d, kTwoMotors, ControlKind::CheckBox, "2x DC via Stepper motor 1", 326, 206, 150, 10);
     AddControl(d, kSetMotors, ControlKind::Button, "Set", 515, 204, 26, 12);
 
     // Fields.

@@ -41,13 +41,13 @@ EditorDescription build()
 
     // Identity and the buttons along the top.
     AddControl(d, 0, ControlKind::Label, "Release", 7, 9, 30, 8);
-    AddControl(d, kRelease, ControlKind::ReadOnlyEdit, "", 40, 7, 200, 12);
+    AddControl(d, kRelease, ControlKind::ReadOnlyEdit, "", 40, 7, 185, 12);
     d.controls.back().startsDisabled = true;
-    AddControl(d, 0, ControlKind::Label, "electronics Serial-No.", 250, 9, 75, 8);
-    AddControl(d, kSerial, ControlKind::ReadOnlyEdit, "", 328, 7, 45, 12);
+    AddControl(d, 0, ControlKind::Label, "electronics Serial-No.", 232, 9, 82, 8);
+    AddControl(d, kSerial, ControlKind::ReadOnlyEdit, "", 316, 7, 40, 12);
     d.controls.back().startsDisabled = true;
-    AddControl(d, 0, ControlKind::Label, "card counter", 380, 9, 45, 8);
-    AddControl(d, kCounter, ControlKind::ReadOnlyEdit, "", 428, 7, 55, 12);
+    AddControl(d, 0, ControlKind::Label, "card counter", 362, 9, 50, 8);
+    AddControl(d, kCounter, ControlKind::ReadOnlyEdit, "", 414, 7, 50, 12);
     d.controls.back().startsDisabled = true;
     AddControl(d, kPrint, ControlKind::Button, "Print", 490, 7, 40, 14);
     AddControl(d, kSave, ControlKind::Button, "Save", 535, 7, 40, 14);
@@ -63,40 +63,40 @@ EditorDescription build()
         AddControl(d, v.set, ControlKind::Button, "Set", 185, y, 26, 12);
     }
     // The label sensor below them.
-    AddControl(d, 0, ControlKind::GroupBox, "adjust label sensor", 7, 275, 210, 50);
-    AddControl(d, 0, ControlKind::Label, "analog value with only foil", 15, 290, 100, 8);
-    AddControl(d, kFoil, ControlKind::ReadOnlyEdit, "", 120, 288, 40, 12);
+    AddControl(d, 0, ControlKind::GroupBox, "adjust label sensor", 7, 275, 215, 50);
+    AddControl(d, 0, ControlKind::Label, "analog value with only foil", 15, 290, 115, 8);
+    AddControl(d, kFoil, ControlKind::ReadOnlyEdit, "", 133, 288, 35, 12);
     d.controls.back().startsDisabled = true;
-    AddControl(d, kScanFoil, ControlKind::Button, "Scan", 168, 288, 30, 12);
-    AddControl(d, 0, ControlKind::Label, "analog value with foil+label", 15, 306, 100, 8);
-    AddControl(d, kLabel, ControlKind::ReadOnlyEdit, "", 120, 304, 40, 12);
+    AddControl(d, kScanFoil, ControlKind::Button, "Scan", 173, 288, 30, 12);
+    AddControl(d, 0, ControlKind::Label, "analog value with foil+label", 15, 306, 115, 8);
+    AddControl(d, kLabel, ControlKind::ReadOnlyEdit, "", 133, 304, 35, 12);
     d.controls.back().startsDisabled = true;
-    AddControl(d, kScanLabel, ControlKind::Button, "Scan", 168, 304, 30, 12);
+    AddControl(d, kScanLabel, ControlKind::Button, "Scan", 173, 304, 30, 12);
 
     // The speeds, the neighbours and the flags on the right.
-    AddControl(d, 0, ControlKind::GroupBox, "stepper motor speed foil + card belt", 230, 48, 170, 48);
-    AddControl(d, 0, ControlKind::Label, "card belt affixer ( * 100 Hz)", 238, 62, 110, 8);
-    AddControl(d, kBeltSpeed, ControlKind::Edit, "", 350, 60, 30, 12);
-    AddControl(d, 0, ControlKind::Label, "foil transport ( * 100 Hz)", 238, 78, 110, 8);
-    AddControl(d, kFoilSpeed, ControlKind::Edit, "", 350, 76, 30, 12);
-    AddControl(d, kSetSpeedsA, ControlKind::Button, "Set", 385, 68, 26, 12);
+    AddControl(d, 0, ControlKind::GroupBox, "stepper motor speed foil + card belt", 230, 48, 250, 48);
+    AddControl(d, 0, ControlKind::Label, "card belt affixer ( * 100 Hz)", 238, 62, 150, 8);
+    AddControl(d, kBeltSpeed, ControlKind::Edit, "", 392, 60, 30, 12);
+    AddControl(d, 0, ControlKind::Label, "foil transport ( * 100 Hz)", 238, 78, 150, 8);
+    AddControl(d, kFoilSpeed, ControlKind::Edit, "", 392, 76, 30, 12);
+    AddControl(d, kSetSpeedsA, ControlKind::Button, "Set", 430, 68, 26, 12);
     AddControl(d, 0, ControlKind::GroupBox, "stepper motor speed paper + card transport labeler", 230, 100,
-               170, 48);
-    AddControl(d, 0, ControlKind::Label, "card transport labeler ( * 100 Hz)", 238, 114, 110, 8);
-    AddControl(d, kLabelerSpeed, ControlKind::Edit, "", 350, 112, 30, 12);
-    AddControl(d, 0, ControlKind::Label, "paper transport ( * 100 Hz)", 238, 130, 110, 8);
-    AddControl(d, kPaperSpeed, ControlKind::Edit, "", 350, 128, 30, 12);
-    AddControl(d, kSetSpeedsB, ControlKind::Button, "Set", 385, 120, 26, 12);
-    AddControl(d, 0, ControlKind::GroupBox, "setting of previous / next device", 230, 152, 350, 62);
+               250, 48);
+    AddControl(d, 0, ControlKind::Label, "card transport labeler ( * 100 Hz)", 238, 114, 150, 8);
+    AddControl(d, kLabelerSpeed, ControlKind::Edit, "", 392, 112, 30, 12);
+    AddControl(d, 0, ControlKind::Label, "paper transport ( * 100 Hz)", 238, 130, 150, 8);
+    AddControl(d, kPaperSpeed, ControlKind::Edit, "", 392, 128, 30, 12);
+    AddControl(d, kSetSpeedsB, ControlKind::Button, "Set", 430, 120, 26, 12);
+    AddControl(d, 0, ControlKind::GroupBox, "setting of previous / next device", 230, 152, 355, 62);
     const char* const folders[3] = {"FP RU4000 / Neopost Maximailer / KAS Folder", "Nothing connected",
                                     "Tavo-Modul"};
     const char* const feeders[3] = {"friction roller feeder", "default single feeder", "online feeder"};
     for (int i = 0; i < 3; ++i) {
         AddControl(d, kFeeder[i], ControlKind::Radio, feeders[i], 238, 165 + 14 * i, 100, 10);
-        AddControl(d, kFolder[i], ControlKind::Radio, folders[i], 345, 165 + 14 * i, 190, 10);
+        AddControl(d, kFolder[i], ControlKind::Radio, folders[i], 345, 165 + 14 * i, 195, 10);
     }
     AddControl(d, kSetTypes, ControlKind::Button, "Set", 545, 165, 26, 12);
-    AddControl(d, 0, ControlKind::GroupBox, "Mode", 230, 218, 350, 150);
+    AddControl(d, 0, ControlKind::GroupBox, "Mode", 230, 218, 355, 150);
     for (int i = 0; i < 7; ++i)
         AddControl(d, kLowFlags[i], ControlKind::CheckBox, kLowFlagTexts[i], 238, 231 + 13 * i, 200, 10);
     for (int i = 0; i < 3; ++i)
