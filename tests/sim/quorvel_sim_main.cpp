@@ -6,19 +6,23 @@
 // release text of an earlier controller (second character '3' or below) makes it an
 // earlier board: one register block, in nibble groups to an addressed "FB", and "F4".
 // With --c165 it is a C165 board in its bootstrap mode instead, for Flashtool C165.
+// --card-channel and --card-mailing give it the parameter commands of the card-labeling
+// machine's card channel or of the card-mailing machine's controller.
 //   quorvel-sim [--port N] [--release TEXT] [--address A] [--fault NAME] [--card IDENTITY]
 //               [--extended VALUE] [--chip [--pcsc-state FILE]] [--c165 20|25] [--card-side]
-//               [--paper-side ombrax|lanvik-win|lanvik-dos]
+//               [--paper-side ombrax|lanvik-win|lanvik-dos] [--card-channel | --card-mailing]
 //   quorvel-sim --port N --commandline   replies in two chunks, for the RS232 command line
 //   quorvel-sim --sniffer A B            a host and a board talking, seen on COMA and COMB
+//   quorvel-sim --mailing-line A B       a card-mailing line: card station on COMA, paper side on COMB
+//   quorvel-sim --port N --asks-host [--every MS]
 //   quorvel-sim [--port N] --feeder CARDS  a card feeder of the older protocol
 //   quorvel-sim [--port N] --fm204 BARCODE an FM204 scanner with BARCODE in view
 //   quorvel-sim [--port N] --ombrel ANSWER  a card-mailing machine; ANSWER is its barcode scanner's
 //   quorvel-sim --lanvik A B [--protocol P]  a card-labeling machine: encoder on COMA, mechanic on COMB
-//   quorvel-sim --port N --asks-host [--every MS]
 //                                        a machine asking its host for print data, for the
 //                                        RS232 server emulation
 #include "c165sim.h"
+#include "cardchannelboard.h"
 #include "carddevice.h"
 #include "chipstation.h"
 #include "commandlineboard.h"
@@ -29,6 +33,7 @@
 #include "framing.h"
 #include "mailingline.h"
 #include "ombrelmachine.h"
+#include "mailinglinebatch.h"
 #include "motorboard.h"
 #include "parameterboard.h"
 #include "sensorboard.h"
@@ -133,6 +138,45 @@ int runSnifferLine(const std::string& folder, unsigned portA, unsigned portB, co
     return 0;
 }
 
+// The card-mailing line for a whole batch: the card station (resets, feeds, tracks, finish)
+// and the Ombrax paper side (resets, sheets, placements), each on a port of its own.
+int runMailingLine(const std::string& folder, unsigned cardPort, unsigned paperPort, int stock,
+                   const std::string& fault)
+{
+    if (cardPort == 0 || paperPort == 0 || cardPort == paperPort) {
+        std::fprintf(stderr, "quorvel-sim: --mailing-line needs two different port numbers\n");
+        return 2;
+    }
+    SimBoard cardBoard;
+    SimBoard paperBoard;
+    CardSideSim cardReset(cardBoard);
+    PaperSideSim paperReset(paperBoard, PaperSideSim::Firmware::Ombrax);
+    LineCardSideSim cardSide(cardBoard);
+    LinePaperSideSim paperSide(paperBoard);
+    if (stock >= 0) cardSide.setFeederStock(stock);
+    cardBoard.setFault(faultByName(fault));
+    if (!cardBoard.start(folder, cardPort) || !paperBoard.start(folder, paperPort)) {
+        std::fprintf(stderr, "quorvel-sim: cannot create the pseudo-terminals or the links in %s\n",
+                     folder.c_str());
+        return 1;
+    }
+    std::printf("Card-mailing line: card station on COM%u, paper side on COM%u in %s. Ctrl+C ends it.\n",
+                cardPort, paperPort, folder.c_str());
+    std::fflush(stdout);
+    std::signal(SIGINT, onSignal);
+    std::signal(SIGTERM, onSignal);
+    size_t cardShown = 0, paperShown = 0;
+    while (!stopRequested) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(200));
+        showNew("card  <-", cardBoard.received(), cardShown);
+        showNew("paper <-", paperBoard.received(), paperShown);
+        std::fflush(stdout);
+    }
+    cardBoard.stop();
+    paperBoard.stop();
+    return 0;
+}
+
 // The card-labeling machine's two partners: the encoder on COMA, the mechanic on COMB; a
 // card the encoder rejects reaches the mechanic, which reports it.
 int runLanvik(const std::string& folder, unsigned encoderPort, unsigned mechanicPort, int protocol)
@@ -214,9 +258,12 @@ int main(int argc, char** argv)
     bool asksHost = false;
     int everyMs = 2000;
     unsigned snifferA = 0, snifferB = 0;
+    unsigned lineCard = 0, linePaper = 0;
+    int stock = -1;
     int c165Clock = 0;
     bool cardSide = false;
     std::string paperSide;
+    bool cardChannel = false, cardMailing = false;
     int feederCards = -1;
     std::string fm204Barcode;
     bool fm204 = false;
@@ -255,6 +302,15 @@ int main(int argc, char** argv)
             cardSide = true;
         else if (a == "--paper-side")
             paperSide = next();
+        else if (a == "--stock")
+            stock = std::atoi(next().c_str());
+        else if (a == "--mailing-line") {
+            lineCard = static_cast<unsigned>(std::atoi(next().c_str()));
+            linePaper = static_cast<unsigned>(std::atoi(next().c_str()));
+        } else if (a == "--card-channel")
+            cardChannel = true;
+        else if (a == "--card-mailing")
+            cardMailing = true;
         else if (a == "--feeder")
             feederCards = std::atoi(next().c_str());
         else if (a == "--fm204") {
@@ -276,12 +332,14 @@ int main(int argc, char** argv)
                         "[--fault silent|repeat|refuse|truncated|chunked|endless|garbage] [--card IDENTITY] "
                         "[--extended VALUE] [--chip [--pcsc-state FILE]] [--c165 20|25]\n"
                         "                   [--card-side] [--paper-side ombrax|lanvik-win|lanvik-dos]\n"
+                        "                   [--card-channel | --card-mailing]\n"
                         "       quorvel-sim [--port N] --commandline [--release TEXT]\n"
                         "       quorvel-sim --sniffer A B [--release TEXT] [--fault NAME]\n"
+                        "       quorvel-sim --mailing-line A B [--stock CARDS] [--fault NAME]\n"
+                        "       quorvel-sim [--port N] --asks-host [--every MS]\n"
                         "       quorvel-sim [--port N] --feeder CARDS | --fm204 BARCODE [--fault NAME]\n"
                         "       quorvel-sim --lanvik A B [--protocol P]\n"
                         "       quorvel-sim [--port N] --ombrel ANSWER\n"
-                        "       quorvel-sim [--port N] --asks-host [--every MS]\n"
                         "  --card makes it a card device that answers \"69\" with IDENTITY\n"
                         "  --extended sets the value an earlier affixer reports to \"F4\"\n"
                         "  --chip makes it a chip station (--release sets its identity); --pcsc-state FILE\n"
@@ -294,6 +352,11 @@ int main(int argc, char** argv)
                         "    MS milliseconds (2000) and shows the identifier or NAK it gets\n"
                         "  --c165 makes it a C165 board (20 or 25 MHz) waiting in its bootstrap loader\n"
                         "  --card-side and --paper-side make it a side of the card-mailing line\n"
+                        "  --mailing-line A B is the whole card-mailing line for a batch: the card station\n"
+                        "    on COMA (CARDS in its feeder; --fault spoils it), the paper side on COMB\n"
+
+                        "  --card-channel and --card-mailing give it the parameter commands of the card\n"
+                        "    channel of the card-labeling machine or of the card-mailing machine\n"
                         "  --feeder makes it a card feeder holding CARDS cards (Test/Feeder)\n"
                         "  --fm204 makes it an FM204 scanner answering BARCODE to each trigger (Test/FM204)\n"
                         "  --lanvik A B runs a card-labeling machine's encoder on COMA and its mechanic on\n"
@@ -307,6 +370,7 @@ int main(int argc, char** argv)
     if (lanvikEncoder != 0 || lanvikMechanic != 0)
         return runLanvik(folder, lanvikEncoder, lanvikMechanic, mechanicProtocol);
     if (snifferA != 0 || snifferB != 0) return runSnifferLine(folder, snifferA, snifferB, release, fault);
+    if (lineCard != 0 || linePaper != 0) return runMailingLine(folder, lineCard, linePaper, stock, fault);
     if (asksHost) return runServerMachine(folder, port, everyMs);
     SimBoard board;
     // Later handlers win: the parameter registers answer the page requests.
@@ -379,6 +443,12 @@ int main(int argc, char** argv)
     if (release.find("Traversetransport") != std::string::npos)
         parameters.setHighByteFirst({0xE0, 0xE1, 0xE7, 0xE8});
     if (extended >= 0) parameters.setExtendedValue(static_cast<uint16_t>(extended));
+    // Installed last, so that its own block, reads and sets win.
+    std::unique_ptr<CardChannelBoard> channel;
+    if (cardChannel || cardMailing)
+        channel =
+            std::make_unique<CardChannelBoard>(board, cardChannel ? CardChannelBoard::Machine::CardChannel
+                                                                  : CardChannelBoard::Machine::CardMailing);
     std::unique_ptr<CommandLineBoard> commandLineBoard;
     if (commandLine)
         commandLineBoard = release.empty() ? std::make_unique<CommandLineBoard>(board)
