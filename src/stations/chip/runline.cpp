@@ -94,10 +94,13 @@ bool RunLine::usableReply(bool read, uint32_t needed)
         g_StatusCode = 1;
         return false;
     }
-    if (g_ReplyLength < needed) {
-        std::string shown(reinterpret_cast<const char*>(g_ReplyBuffer), g_ReplyLength);
-        while (!shown.empty() && (shown.back() == '\r' || shown.back() == '\n'))
-            shown.pop_back();
+    // The characters before the reply's end (CR, LF or the zero byte) must reach the flag.
+    uint32_t length = 0;
+    while (length < g_ReplyLength && g_ReplyBuffer[length] != '\r' && g_ReplyBuffer[length] != '\n' &&
+           g_ReplyBuffer[length] != 0)
+        ++length;
+    if (length < needed) {
+        const std::string shown(reinterpret_cast<const char*>(g_ReplyBuffer), length);
         ShowMessage("Incomplete reply: \"" + shown + "\"", MsgIcon::Exclamation);
         g_StatusCode = 1;
         return false;

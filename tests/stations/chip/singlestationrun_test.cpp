@@ -231,4 +231,189 @@ TEST(SingleStationRun, RunsByTheTable)
     }
 }
 
+// With "read atr via PC/SC" each card is read at the contact before its decision: a
+// readable card goes on as chosen, an unreadable one is rejected (also for
+// "Passthrough"), and a first card no reader answers for ends the run.
+TEST(SingleStationRun, TheAtrDecidesEachCard)
+{
+    SingleRun f;
+    f.test.values.readAtrViaPcsc = true;
+    f.test.values.chipSide = ChipOnFrontSide;
+    f.test.values.action = ActionPassthrough;
+    f.line.station.setFeederStock(3);
+    // The second card's chip gives no ATR.
+    auto contacts = std::make_shared<int>(0);
+    f.line.station.onCardContact = [contacts](int s, bool in, const std::vector<uint8_t>& atr) {
+        if (in && ++*contacts != 2) FakePcscScope::insert(SimulatedReaderName(s), atr);
+        if (!in) FakePcsc_RemoveCard(SimulatedReaderName(s).c_str());
+    };
+    f.line.prompt.answers = {R::Ok, R::Ok, R::No};
+    SingleStationRun(f.test);
+    EXPECT_EQ(f.line.wire(), "4D=0\r\n16\r\n4D=0\r\n12\r\n4D=0\r\n16\r\n4D=0\r\n");
+    EXPECT_EQ(f.line.station.departures(), (std::vector<std::string>{"pass 0", "reject 0", "pass 0"}));
+    ASSERT_EQ(f.line.prompt.shown.size(), 3u);
+    EXPECT_EQ(f.line.prompt.texts()[0].rfind("SCardConnect returns with error code", 0), 0u);
+    EXPECT_EQ(f.test.values.atr, "3B 02 14 50 ");
+    EXPECT_EQ(FakePcsc_OpenContexts(), 0);
+
+    // No reader holds the first card: said, the card goes out rejected, the run ends.
+    SingleRun g;
+    g.test.values.readAtrViaPcsc = true;
+    g.test.values.chipSide = ChipOnFrontSide;
+    g.line.station.setContactWindow(1, 0);
+    SingleStationRun(g.test);
+    EXPECT_EQ(g.line.wire(), "4D=0\r\n12\r\n");
+    EXPECT_EQ(g.line.prompt.texts(), std::vector<std::string>{"No PC/SC reader found"});
+    EXPECT_EQ(g.test.values.atr, "not readable");
+    EXPECT_EQ(g_StatusCode, 1u);
+}
+
+TEST(SingleStationRun, FastModeReadsEveryLaterCardTwice)
+{
+    SingleRun f;
+    f.test.values.readAtrViaPcsc = true;
+    f.test.values.fastMode = true;
+    f.test.values.chipSide = ChipOnFrontSide;
+    f.line.station.setFeederStock(3);
+    f.line.prompt.answers = {R::Ok, R::No};
+    SingleStationRun(f.test);
+    EXPECT_EQ(f.line.wire(), "4D=0\r\n" + repeat("6F.30020\r\n", 3));
+    // Before each decision, and after each decision that brought a card.
+    EXPECT_EQ(FakePcsc_Calls("SCardConnect"), 5);
+    EXPECT_EQ(f.test.values.cards, "3");
+}
+
+// STOP ends the run at the end of its pass: a card left in the station is rejected, and
+// with "Print" it gets one more page. A STOP pressed while nothing ran belongs to no run.
+TEST(SingleStationRun, StopWithACardInTheStation)
+{
+    SingleRun f;
+    f.test.values.fastMode = true;
+    f.test.values.action = ActionPrint;
+    g_StopRequest = 1;
+    f.line.station.setOverride([](const SimRequest& r) -> std::optional<SimBoard::Reply> {
+        if (r.text == "6F.30000") g_StopRequest = 1;
+        return std::nullopt;
+    });
+    SingleStationRun(f.test);
+    // The decision brought the next card: the station still holds one.
+    EXPECT_EQ(f.line.wire(), "10=0\r\n6F.30000\r\n38\r\n12\r\n");
+    EXPECT_EQ(f.line.station.departures(), (std::vector<std::string>{"eject 0", "reject 0"}));
+    EXPECT_EQ(f.pageNumbers(), std::vector<int>{1});
+    EXPECT_TRUE(f.line.prompt.shown.empty());
+    EXPECT_EQ(g_StopRequest, 0);
+    EXPECT_EQ(f.printers.sinksOpen, 0);
+
+    // Stopped in normal mode after the eject: the station is empty, nothing more is sent.
+    SingleRun g;
+    g.line.station.setOverride([](const SimRequest& r) -> std::optional<SimBoard::Reply> {
+        if (r.text == "13") g_StopRequest = 1;
+        return std::nullopt;
+    });
+    SingleStationRun(g.test);
+    EXPECT_EQ(g.line.wire(), "10=0\r\n13\r\n38\r\n");
+}
+
+// The card wait asks "38" (or the online feeder's "02") until the answer is yes; a reply
+// too short to tell ends the run, said.
+TEST(SingleStationRun, CardWaitPolls)
+{
+    struct Poll {
+        const char* name;
+        bool onlineFeeder;
+        std::string wire;
+        std::vector<std::string> messages;
+    };
+    const Poll polls[] = {
+        {"card status, fast mode cleared", false, repeat(repeat("38\r\n", 3) + "10=0\r\n13\r\n", 2), {"03 - okay"}},
+        {"online feeder, fast mode kept", true, repeat("02\r\n", 3) + "10=0\r\n6F.30000\r\n" + repeat("02\r\n", 3) + "6F.30000\r\n",
+         {"03 - okay"}},
+    };
+    for (const Poll& p : polls) {
+        SCOPED_TRACE(p.name);
+        SingleRun f;
+        f.test.values.fastMode = true; // cleared by "wait for card"
+        (p.onlineFeeder ? f.test.values.waitForOnlineFeeder : f.test.values.waitForCard) = true;
+        auto asked = std::make_shared<int>(0);
+        f.line.station.setOverride([asked, p](const SimRequest& r) -> std::optional<SimBoard::Reply> {
+            if (r.text == "38" && !p.onlineFeeder) return SimBoard::bytes(++*asked % 3 ? "00 0\r\n" : "00 1\r\n");
+            if (r.text == "02" && p.onlineFeeder)
+                return SimBoard::nulReply(std::string(++*asked % 3 ? "00 0000000000000000000000011" : std::string(28, '0')));
+            return std::nullopt;
+        });
+        f.line.station.script("13", {"00", "03"});
+        f.line.station.script("6F", {"00", "03"});
+        SingleStationRun(f.test);
+        EXPECT_EQ(f.line.wire(), p.wire);
+        EXPECT_EQ(f.line.prompt.texts(), p.messages);
+        EXPECT_EQ(f.test.values.fastMode, p.onlineFeeder);
+    }
+
+    SingleRun g;
+    g.test.values.waitForCard = true;
+    g.line.station.setOverride([](const SimRequest& r) -> std::optional<SimBoard::Reply> {
+        if (r.text == "38") return SimBoard::bytes("00\r\n");
+        return std::nullopt;
+    });
+    SingleStationRun(g.test);
+    EXPECT_EQ(g.line.wire(), "38\r\n");
+    EXPECT_EQ(g.line.prompt.texts(), std::vector<std::string>{"Incomplete reply: \"00\""});
+    EXPECT_EQ(g_StatusCode, 1u);
+}
+
+// Pages: one per pass whose status gets one, numbered by the pass; the empty page's dot.
+TEST(SingleStationRun, CardPagesAndThroughput)
+{
+    SingleRun f;
+    f.test.values.action = ActionPrint;
+    f.line.station.setFeederStock(2);
+    f.line.station.script("13", {"00", "33"});
+    SingleStationRun(f.test);
+    EXPECT_EQ(f.line.wire(), repeat("10=0\r\n13\r\n", 2));
+    EXPECT_EQ(f.pageNumbers(), std::vector<int>{1}); // 33 (card jam) gets none
+    EXPECT_EQ(f.printers.cardChoices, std::vector<CardPrintChoice>{CardPrintChoice::Full});
+
+    SingleRun g;
+    g.test.values.action = ActionPrintEmptyPage;
+    g.line.station.setFeederStock(2);
+    g.line.prompt.answers = {R::Ok, R::No};
+    SingleStationRun(g.test);
+    // Two cards and the pass that found the feeder empty (29 gets a page).
+    ASSERT_EQ(g.printers.sink.printed.size(), 3u);
+    EXPECT_EQ(std::get<CardPage>(g.printers.sink.printed[2]), EmptyCardPage(kEmptyPageDotSingleStation));
+
+    // A cancelled print dialog: nothing is sent, the readers are closed again.
+    SingleRun h;
+    h.test.values.action = ActionPrint;
+    h.test.values.readAtrViaPcsc = true;
+    h.printers.cardAnswer = RecordingPrinterSetUp::Answer::Cancelled;
+    SingleStationRun(h.test);
+    EXPECT_EQ(h.line.wire(), "");
+    EXPECT_EQ(FakePcsc_OpenContexts(), 0);
+    EXPECT_TRUE(h.line.lamps.empty());
+}
+
+TEST(RunCounters, RatesFromTheMonotonicClock)
+{
+    RunCounters c;
+    c.start(1000);
+    c.countCard(1000 + 2500); // 2.5 s for the first card
+    EXPECT_EQ(c.actual(), 1440);
+    EXPECT_EQ(c.average(), 1440);
+    c.countCard(1000 + 3500); // 1 s for the second
+    EXPECT_EQ(c.actual(), 3600);
+    EXPECT_EQ(c.average(), 3600000 / 1750);
+    c.updateTime(1000 + 3723000);
+    ChipValues v;
+    c.show(v);
+    EXPECT_EQ(v.timeElapsed, "01:02:03");
+    EXPECT_EQ(v.cards, "2");
+    // Two cards within the same millisecond: no division by zero.
+    RunCounters d;
+    d.start(0);
+    d.countCard(0);
+    EXPECT_EQ(d.actual(), 0);
+    EXPECT_EQ(d.average(), 0);
+}
+
 } // namespace
