@@ -240,7 +240,8 @@ SimBoard::Reply ChipStationSim::respond(const SimRequest& r)
     std::lock_guard<std::mutex> lock(m_mutex);
     if (m_override)
         if (auto reply = m_override(r)) return *reply;
-    const auto scripted = r.kind == SimRequest::Kind::CrLf ? m_scripts.find(r.text.substr(0, 2)) : m_scripts.end();
+    const auto scripted =
+        r.kind == SimRequest::Kind::CrLf ? m_scripts.find(r.text.substr(0, 2)) : m_scripts.end();
     if (scripted == m_scripts.end() || scripted->second.empty()) return answer(r);
     const std::string statuses = scripted->second.front();
     scripted->second.pop_front();
@@ -253,7 +254,8 @@ SimBoard::Reply ChipStationSim::respond(const SimRequest& r)
         from = plus + 1;
     }
     int station = 0;
-    if (r.text.size() >= 4 && r.text[2] == '.' && r.text[3] >= '0' && r.text[3] <= '9') station = r.text[3] - '0';
+    if (r.text.size() >= 4 && r.text[2] == '.' && r.text[3] >= '0' && r.text[3] <= '9')
+        station = r.text[3] - '0';
     if (codes.back() == "00" || codes.back() == "03") answer(r);
     std::vector<uint8_t> reply;
     for (const auto& code : codes) {

@@ -210,7 +210,9 @@ void EightStationRunner::run()
         }
         g_SmartCard.stations[static_cast<size_t>(k)].cardRead = 0;
         m_age[static_cast<size_t>(k)] = 0;
-        const char* code = m_in.action == ActionPassthrough ? "16." : m_in.action == ActionReject ? "12." : "13.";
+        const char* code = m_in.action == ActionPassthrough ? "16."
+                           : m_in.action == ActionReject    ? "12."
+                                                            : "13.";
         const uint32_t status = m_line.request("Rejecting the card", code + std::to_string(k), 4);
         if (status != 0) break;
         g_StatusCode = DEVSTAT_NO_CARDS; // so that the emptying goes on

@@ -113,7 +113,8 @@ bool SingleStationRunner::handleFast()
         g_StatusCode = 1;
         status = 1;
     }
-    if ((status == DEVSTAT_CANNOT_SEPARATE || status == DEVSTAT_NO_CARDS) && AskConfirmation("Continue ?") == 1) {
+    if ((status == DEVSTAT_CANNOT_SEPARATE || status == DEVSTAT_NO_CARDS) &&
+        AskConfirmation("Continue ?") == 1) {
         g_StatusCode = 0;
         return true;
     }

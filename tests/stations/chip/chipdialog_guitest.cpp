@@ -327,9 +327,10 @@ private slots:
                  std::string("10.0=0\r\n10.1=0\r\n10.2=0\r\n6F.30000\r\n6F.31000\r\n13.0\r\n13.2\r\n"));
         QCOMPARE(prompt.texts(), (std::vector<std::string>{"29 - no cards in Feeder", "Continue ?"}));
         QCOMPARE(control<QLabel>(&dialog, 1033)->text(), QStringLiteral("4"));
-        QCOMPARE(FileText("Stationen.log"), std::string("Station 0 assigned to Reader Simulated Reader 0\r\n"
-                                                        "Station 1 assigned to Reader Simulated Reader 1\r\n"
-                                                        "Station 2 assigned to Reader Simulated Reader 2\r\n"));
+        QCOMPARE(FileText("Stationen.log"),
+                 std::string("Station 0 assigned to Reader Simulated Reader 0\r\n"
+                             "Station 1 assigned to Reader Simulated Reader 1\r\n"
+                             "Station 2 assigned to Reader Simulated Reader 2\r\n"));
         QVERIFY(!QFile::exists(QStringLiteral("Error.log")));
         for (int n = 1; n <= 4; ++n) {
             const PdfText t = readPdfText(QStringLiteral("card-%1.pdf").arg(n));

@@ -8,8 +8,8 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <functional>
 #include <fstream>
+#include <functional>
 #include <map>
 #include <set>
 
@@ -23,7 +23,7 @@ struct ModuleRun {
     ChipLine line;
     RecordingPrinterSetUp printers;
     ChipTest test;
-    std::map<int, int> contacts; // per station, cards contacted so far
+    std::map<int, int> contacts;              // per station, cards contacted so far
     std::set<std::pair<int, int>> unreadable; // (station, its n-th card) without an ATR
 
     ModuleRun(int stations, std::vector<int> readerOf = {})

@@ -142,7 +142,8 @@ TEST(SingleStationRun, RunsByTheTable)
          },
          {R::Ok, R::Ok, R::Ok, R::No},
          repeat("10=0\r\n13\r\n", 2) + "10=0\r\n",
-         {"52 - device already busy", "49 - next device remains busy", "29 - no cards in Feeder", "Continue ?"},
+         {"52 - device already busy", "49 - next device remains busy", "29 - no cards in Feeder",
+          "Continue ?"},
          2,
          29},
         {"23 and Yes feeds again; 29 and No ends the run",
@@ -325,8 +326,13 @@ TEST(SingleStationRun, CardWaitPolls)
         std::vector<std::string> messages;
     };
     const Poll polls[] = {
-        {"card status, fast mode cleared", false, repeat(repeat("38\r\n", 3) + "10=0\r\n13\r\n", 2), {"03 - okay"}},
-        {"online feeder, fast mode kept", true, repeat("02\r\n", 3) + "10=0\r\n6F.30000\r\n" + repeat("02\r\n", 3) + "6F.30000\r\n",
+        {"card status, fast mode cleared",
+         false,
+         repeat(repeat("38\r\n", 3) + "10=0\r\n13\r\n", 2),
+         {"03 - okay"}},
+        {"online feeder, fast mode kept",
+         true,
+         repeat("02\r\n", 3) + "10=0\r\n6F.30000\r\n" + repeat("02\r\n", 3) + "6F.30000\r\n",
          {"03 - okay"}},
     };
     for (const Poll& p : polls) {
@@ -336,9 +342,11 @@ TEST(SingleStationRun, CardWaitPolls)
         (p.onlineFeeder ? f.test.values.waitForOnlineFeeder : f.test.values.waitForCard) = true;
         auto asked = std::make_shared<int>(0);
         f.line.station.setOverride([asked, p](const SimRequest& r) -> std::optional<SimBoard::Reply> {
-            if (r.text == "38" && !p.onlineFeeder) return SimBoard::bytes(++*asked % 3 ? "00 0\r\n" : "00 1\r\n");
+            if (r.text == "38" && !p.onlineFeeder)
+                return SimBoard::bytes(++*asked % 3 ? "00 0\r\n" : "00 1\r\n");
             if (r.text == "02" && p.onlineFeeder)
-                return SimBoard::nulReply(std::string(++*asked % 3 ? "00 0000000000000000000000011" : std::string(28, '0')));
+                return SimBoard::nulReply(
+                    std::string(++*asked % 3 ? "00 0000000000000000000000011" : std::string(28, '0')));
             return std::nullopt;
         });
         f.line.station.script("13", {"00", "03"});
