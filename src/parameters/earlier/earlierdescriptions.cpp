@@ -1,9 +1,10 @@
 #include "earlierdescriptions.h"
 
+#include "cardlabeler.h"
 #include "global.h"
 
 const std::vector<const EditorDescription*>& EarlierEditorDescriptions()
 {
-    static const std::vector<const EditorDescription*> all{&GlobalDescription()};
+    static const std::vector<const EditorDescription*> all{&GlobalDescription(), &CardLabelerDescription()};
     return all;
 }

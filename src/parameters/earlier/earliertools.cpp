@@ -1,5 +1,6 @@
 #include "earliertools.h"
 
+#include "cparcardlabelerdlg.h"
 #include "cparglobaldlg.h"
 #include "editorchoice.h"
 
@@ -17,4 +18,5 @@ template <typename Dialog> void runModal()
 void InstallEarlierParameterEditorTools()
 {
     RegisterParameterEditor(ParameterEditorId::CParGlobalDlg, runModal<CParGlobalDlg>);
+    RegisterParameterEditor(ParameterEditorId::CParCardLabelerDlg, runModal<CParCardLabelerDlg>);
 }

@@ -79,10 +79,10 @@ ParameterEditorModel::ParameterEditorModel(const EditorDescription& description)
         if (c.id != 0) m_texts[c.id] = c.text;
         if (c.id != 0 && c.startsDisabled) setEnabled(c.id, false);
     }
-    // The template keeps the optional buttons disabled and hidden.
+    // The template keeps the optional buttons disabled (and most of them hidden).
     for (const auto& a : m_d.actions) {
         setEnabled(a.control, false);
-        setShown(a.control, false);
+        setShown(a.control, !a.hiddenUntilShown);
     }
 }
 
@@ -359,6 +359,9 @@ void ParameterEditorModel::readExtendedValue()
 
 void ParameterEditorModel::applyRfuStep()
 {
+    // An editor that keeps its template for a text without a key blanks nothing then.
+    const bool blank =
+        m_d.keys.noKey != NoKeyRule::KeepTemplate || FindModuleEntry(m_d.keys, m_release) >= 0;
     // What stays as the template has it keeps (or gets back) its template state.
     auto disable = [&](int control) {
         if (!contains(m_d.rfuKeeps, control)) {
@@ -368,7 +371,7 @@ void ParameterEditorModel::applyRfuStep()
         const ControlDesc* c = FindControl(m_d, control);
         setEnabled(control, !(c && c->startsDisabled));
     };
-    for (size_t i = 0; i < m_d.fields.size(); ++i) {
+    for (size_t i = 0; i < m_d.fields.size() && blank; ++i) {
         const auto& f = m_d.fields[i];
         if (isIdentity(m_d, static_cast<int>(i)) || f.kind == FieldKind::Choice) continue;
         if (f.caption != 0) setText(f.caption, kRfu);
@@ -376,7 +379,7 @@ void ParameterEditorModel::applyRfuStep()
     }
     for (const auto& r : m_d.registers)
         for (int b : r.setButtons)
-            disable(b);
+            if (blank) disable(b);
     if (m_d.keepsThirdSpeed) {
         m_thirdSpeed = false;
         g_ThirdSpeedPresent = 0;
@@ -387,7 +390,7 @@ void ParameterEditorModel::applyRfuStep()
     }
     for (const auto& a : m_d.actions) {
         setEnabled(a.control, false);
-        setShown(a.control, false);
+        setShown(a.control, !a.hiddenUntilShown);
     }
 }
 
@@ -403,7 +406,12 @@ void ParameterEditorModel::enableCaption(int control)
 void ParameterEditorModel::applyKeyTable()
 {
     const int index = FindModuleEntry(m_d.keys, m_release);
+    if (index < 0 && m_d.keys.noKey == NoKeyRule::DefaultEntry && m_d.keys.defaultEntry) {
+        applyEntry(*m_d.keys.defaultEntry);
+        return;
+    }
     if (index < 0) {
+        if (m_d.keys.noKey == NoKeyRule::KeepTemplate) g_ModuleType = m_d.keys.noKeyType;
         if (m_d.keys.noKey == NoKeyRule::UnknownKeepRfu) g_ModuleType = kModuleUnknown;
         if (m_d.keys.noKey == NoKeyRule::EnableAll) {
             g_ModuleType = kModuleUnknown;
@@ -418,7 +426,11 @@ void ParameterEditorModel::applyKeyTable()
             setText(c.control, c.text);
         return;
     }
-    const auto& entry = m_d.keys.entries[static_cast<size_t>(index)];
+    applyEntry(m_d.keys.entries[static_cast<size_t>(index)]);
+}
+
+void ParameterEditorModel::applyEntry(const ModuleEntry& entry)
+{
     g_ModuleType = entry.type;
     const bool sub = SubKeyApplies(entry, m_release);
     for (const auto& c : entry.captions) {
@@ -514,7 +526,7 @@ void ParameterEditorModel::decodePage(Page page, const uint8_t* block, uint32_t 
                 break;
             }
             uint32_t v = formOf(reg).form == WireForm::TwoDigits ? TwoDigitsFromRecord(rec.high, rec.low)
-                                                                 : rec.value();
+                                                                 : rec.value() & reg.readMask;
             if (v == 0 && reg.zeroReadAsOne) v = 1;
             setValue(f, v);
             break;
@@ -563,11 +575,20 @@ void ParameterEditorModel::decodePage(Page page, const uint8_t* block, uint32_t 
             };
             apply(reg.first, rec.low);
             apply(reg.second, rec.high);
+            followFlags(reg);
             break;
         }
         }
         m_read[static_cast<size_t>(r)] = true;
     }
+}
+
+void ParameterEditorModel::followFlags(const RegisterDesc& reg)
+{
+    for (const auto& c : m_d.flagCaptions)
+        for (const auto* slots : {&reg.first, &reg.second})
+            for (const auto& s : *slots)
+                if (s.field == c.field) setText(c.control, value(c.field) == 1 ? c.whenSet : c.whenClear);
 }
 
 bool ParameterEditorModel::refuseValue(int field, int64_t minValue, int64_t maxValue)
@@ -691,8 +712,22 @@ bool ParameterEditorModel::encode(int r, std::vector<uint8_t>* command, bool* ad
         if (!inRange(high, reg.halfMask)) return refuseValue(high, 0, reg.halfMask);
         if (value(low) == 0 && value(high) == 0 && reg.highWhenBothZero != 0)
             setValue(high, reg.highWhenBothZero);
+        for (const auto& form : reg.readingForms) {
+            if (form.type != g_ModuleType) continue;
+            // The module keeps the reading as an offset in a register of its own.
+            const auto reading = static_cast<uint32_t>(value(low));
+            const uint32_t offset = reading > form.subtract ? reading - form.subtract : 0;
+            setValue(form.target, offset);
+            *command = *DecimalSetCommand(RegisterName(form.id), offset);
+            return true;
+        }
         if (value(low) == 0 && reg.lowAtLeastOne) setValue(low, 1);
         if (value(high) == 0 && reg.highAtLeastOne) setValue(high, 1);
+        if (reg.halvesAsBytePair) {
+            *command = BytePairSetCommand(name, static_cast<uint8_t>(0x80 | value(high)),
+                                          static_cast<uint8_t>(0x80 | value(low)));
+            return true;
+        }
         *command = *DecimalSetCommand(name, static_cast<uint32_t>(value(high) * 256 + value(low)));
         return true;
     }
