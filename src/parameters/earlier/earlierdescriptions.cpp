@@ -1,10 +1,11 @@
 #include "earlierdescriptions.h"
 
 #include "cardlabeler.h"
+#include "chip2.h"
 #include "global.h"
 
 const std::vector<const EditorDescription*>& EarlierEditorDescriptions()
 {
-    static const std::vector<const EditorDescription*> all{&GlobalDescription(), &CardLabelerDescription()};
+    static const std::vector<const EditorDescription*> all{&GlobalDescription(), &CardLabelerDescription(), &Chip2Description()};
     return all;
 }

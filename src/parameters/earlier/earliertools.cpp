@@ -1,6 +1,7 @@
 #include "earliertools.h"
 
 #include "cparcardlabelerdlg.h"
+#include "cparchip2dlg.h"
 #include "cparglobaldlg.h"
 #include "editorchoice.h"
 
@@ -19,4 +20,5 @@ void InstallEarlierParameterEditorTools()
 {
     RegisterParameterEditor(ParameterEditorId::CParGlobalDlg, runModal<CParGlobalDlg>);
     RegisterParameterEditor(ParameterEditorId::CParCardLabelerDlg, runModal<CParCardLabelerDlg>);
+    RegisterParameterEditor(ParameterEditorId::CParChip2Dlg, runModal<CParChip2Dlg>);
 }

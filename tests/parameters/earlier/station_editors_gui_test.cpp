@@ -3,7 +3,9 @@
 // board on a pseudo-terminal: the editor chosen, what it shows, its Sets and Get, and its
 // sheet.
 #include "cardlabeler.h"
+#include "chip2.h"
 #include "cparcardlabelerdlg.h"
+#include "cparchip2dlg.h"
 #include "earliertools.h"
 #include "gen3guitesting.h"
 #include "guitest.h"
@@ -146,6 +148,52 @@ private slots:
         QVERIFY2(run.checks.ok(), qPrintable(run.checks.report()));
         QCOMPARE(registers.registerValue(0xE8), std::optional<uint16_t>(68));
         QCOMPARE(received(line.board), QByteArray("F00\0AD3E800068\0", 15));
+        QVERIFY(prompt.shown.empty());
+    }
+
+    // A laser double-chip station: no request carries the module address, even with
+    // addressing on; the contact position's sensor is a radio choice sent with its offset.
+    void doubleChipLaser()
+    {
+        using namespace Chip2;
+        QTemporaryDir dir;
+        QVERIFY(dir.isValid());
+        SimulatedLine line;
+        ParameterBoard registers(line.board);
+        registers.setEarlier(true);
+        RecordingPrompt prompt;
+        RecordingFileChooser files;
+        line.board.setReleaseText("01.22 - 01.01.2014 Chipcontact module Laser");
+        g_BusMode = 1;
+        g_BusAddress = 3;
+        QVERIFY(line.openMainPort());
+        QByteArray sheet;
+        const EditorRun run = RunParameterCommand([&](ParameterEditorDialog* dialog, Checks& checks) {
+            checks.expect(qobject_cast<CParChip2Dlg*>(dialog) != nullptr, "not CParChip2Dlg");
+            checks.same(dialog->windowTitle(), "Parameter DoubleChip2", "title");
+            checks.same(textOf(dialog, RowOf(0xE1).caption), "chip release time", "E1 caption");
+            checks.same(textOf(dialog, kContactEdit), "1000", "contact offset");
+            checks.expect(checked(dialog, kContactRadios[0]), "contact sensor");
+            checks.same(textOf(dialog, kMotorEdits[2]), "7", "speed 3");
+            checks.expect(checked(dialog, kFlagBoxes[0]) && checked(dialog, kFlagBoxes[2]), "flags");
+
+            click(dialog, kContactRadios[3]);
+            edit(dialog, kContactEdit)->setText("100");
+            checks.expect(setAndWait(line.board, dialog, kSetContact), "contact Set not received");
+            edit(dialog, kContactEdit)->setText("5");
+            click(dialog, kContactRadios[1]);
+            click(dialog, kGet);
+            checks.same(textOf(dialog, kContactEdit), "100", "contact offset after Get");
+            checks.expect(checked(dialog, kContactRadios[3]), "contact sensor after Get");
+            sheet = saveSheet(dialog, kSave, files, dir);
+            dialog->accept();
+        });
+        QVERIFY(run.ran);
+        QVERIFY2(run.checks.ok(), qPrintable(run.checks.report()));
+        QCOMPARE(registers.registerValue(0xE0), std::optional<uint16_t>(49252));
+        QCOMPARE(received(line.board), QByteArray("AD3FF\0F9\0FF\0FA\0FC\0E049252\0FC\0", 29));
+        QCOMPARE(files.asked.at(0).initialName, std::string("DoubleChip2 123456"));
+        QVERIFY(sheet.contains("\r\ncontact: Offset from Sensor 3 = 100\r\nchip release time = "));
         QVERIFY(prompt.shown.empty());
     }
 
