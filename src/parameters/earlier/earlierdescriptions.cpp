@@ -2,10 +2,11 @@
 
 #include "cardlabeler.h"
 #include "chip2.h"
+#include "chip8.h"
 #include "global.h"
 
 const std::vector<const EditorDescription*>& EarlierEditorDescriptions()
 {
-    static const std::vector<const EditorDescription*> all{&GlobalDescription(), &CardLabelerDescription(), &Chip2Description()};
+    static const std::vector<const EditorDescription*> all{&GlobalDescription(), &CardLabelerDescription(), &Chip2Description(), &Chip8Description()};
     return all;
 }

@@ -3,6 +3,7 @@
 #include "cparcardlabelerdlg.h"
 #include "cparchip2dlg.h"
 #include "cparglobaldlg.h"
+#include "parchip8dlg.h"
 #include "editorchoice.h"
 
 namespace {
@@ -21,4 +22,5 @@ void InstallEarlierParameterEditorTools()
     RegisterParameterEditor(ParameterEditorId::CParGlobalDlg, runModal<CParGlobalDlg>);
     RegisterParameterEditor(ParameterEditorId::CParCardLabelerDlg, runModal<CParCardLabelerDlg>);
     RegisterParameterEditor(ParameterEditorId::CParChip2Dlg, runModal<CParChip2Dlg>);
+    RegisterParameterEditor(ParameterEditorId::ParChip8Dlg, runModal<ParChip8Dlg>);
 }

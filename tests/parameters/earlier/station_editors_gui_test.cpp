@@ -5,11 +5,13 @@
 #include "cardlabeler.h"
 #include "chip2.h"
 #include "cparcardlabelerdlg.h"
+#include "chip8.h"
 #include "cparchip2dlg.h"
 #include "earliertools.h"
 #include "gen3guitesting.h"
 #include "guitest.h"
 #include "parameterboard.h"
+#include "parchip8dlg.h"
 #include "parametertools.h"
 #include "qtseams.h"
 #include "recordingfilechooser.h"
@@ -194,6 +196,46 @@ private slots:
         QCOMPARE(received(line.board), QByteArray("AD3FF\0F9\0FF\0FA\0FC\0E049252\0FC\0", 29));
         QCOMPARE(files.asked.at(0).initialName, std::string("DoubleChip2 123456"));
         QVERIFY(sheet.contains("\r\ncontact: Offset from Sensor 3 = 100\r\nchip release time = "));
+        QVERIFY(prompt.shown.empty());
+    }
+
+    // A multichip station with addressing on: its reads go out plain, its Sets behind
+    // "AD"; the 7-bit pair E0 comes back with its first byte high.
+    void multichip()
+    {
+        using namespace Chip8;
+        SimulatedLine line;
+        ParameterBoard registers(line.board);
+        registers.setEarlier(true);
+        registers.setHighByteFirst({0xE0, 0xE1});
+        RecordingPrompt prompt;
+        line.board.setReleaseText("03.31 - 20.05.2014 Multichip 8x");
+        g_BusMode = 1;
+        g_BusPrefixAC = 1;
+        g_BusAddress = 3;
+        QVERIFY(line.openMainPort());
+        const EditorRun run = RunParameterCommand([&](ParameterEditorDialog* dialog, Checks& checks) {
+            checks.expect(qobject_cast<ParChip8Dlg*>(dialog) != nullptr, "not ParChip8Dlg");
+            checks.same(dialog->windowTitle(), "Parameter MultiChip", "title");
+            checks.same(textOf(dialog, kStationsEdit), "3", "stations"); // E0 = 1000 = 0x03E8
+            checks.same(textOf(dialog, kStepsEdit), "104", "steps");
+            checks.same(textOf(dialog, RowOf(0xE8).edit), "1136", "E8");
+            checks.same(textOf(dialog, kMotorEdits[2]), "0", "speed 3");
+            checks.expect(!enabled(dialog, RowOf(0xEE).edit) && !enabled(dialog, kFlagBoxes[13]), "rfu states");
+
+            edit(dialog, kStationsEdit)->setText("8");
+            edit(dialog, kStepsEdit)->setText("0");
+            checks.expect(setAndWait(line.board, dialog, kSetE0), "E0 Set not received");
+            click(dialog, kGet);
+            checks.same(textOf(dialog, kStationsEdit), "8", "stations after Get");
+            checks.same(textOf(dialog, kStepsEdit), "1", "steps after Get");
+            dialog->accept();
+        });
+        QVERIFY(run.ran);
+        QVERIFY2(run.checks.ok(), qPrintable(run.checks.report()));
+        QCOMPARE(received(line.board),
+                 QByteArray::fromStdString(z("AC3FF") + z("F9") + z("FF") + z("FA") + z("FC") + "AD3" +
+                                           z("E0\x88\x81") + z("FC")));
         QVERIFY(prompt.shown.empty());
     }
 
