@@ -4,9 +4,10 @@
 #include "chip2.h"
 #include "chip8.h"
 #include "global.h"
+#include "globalexit.h"
 
 const std::vector<const EditorDescription*>& EarlierEditorDescriptions()
 {
-    static const std::vector<const EditorDescription*> all{&GlobalDescription(), &CardLabelerDescription(), &Chip2Description(), &Chip8Description()};
+    static const std::vector<const EditorDescription*> all{&GlobalDescription(), &CardLabelerDescription(), &Chip2Description(), &Chip8Description(), &GlobalExitDescription()};
     return all;
 }

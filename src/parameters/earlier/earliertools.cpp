@@ -3,6 +3,7 @@
 #include "cparcardlabelerdlg.h"
 #include "cparchip2dlg.h"
 #include "cparglobaldlg.h"
+#include "cparglobalexitdlg.h"
 #include "parchip8dlg.h"
 #include "editorchoice.h"
 
@@ -23,4 +24,5 @@ void InstallEarlierParameterEditorTools()
     RegisterParameterEditor(ParameterEditorId::CParCardLabelerDlg, runModal<CParCardLabelerDlg>);
     RegisterParameterEditor(ParameterEditorId::CParChip2Dlg, runModal<CParChip2Dlg>);
     RegisterParameterEditor(ParameterEditorId::ParChip8Dlg, runModal<ParChip8Dlg>);
+    RegisterParameterEditor(ParameterEditorId::CParGlobalExitDlg, runModal<CParGlobalExitDlg>);
 }

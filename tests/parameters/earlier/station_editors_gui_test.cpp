@@ -7,8 +7,10 @@
 #include "cparcardlabelerdlg.h"
 #include "chip8.h"
 #include "cparchip2dlg.h"
+#include "cparglobalexitdlg.h"
 #include "earliertools.h"
 #include "gen3guitesting.h"
+#include "globalexit.h"
 #include "guitest.h"
 #include "parameterboard.h"
 #include "parchip8dlg.h"
@@ -236,6 +238,54 @@ private slots:
         QCOMPARE(received(line.board),
                  QByteArray::fromStdString(z("AC3FF") + z("F9") + z("FF") + z("FA") + z("FC") + "AD3" +
                                            z("E0\x88\x81") + z("FC")));
+        QVERIFY(prompt.shown.empty());
+    }
+
+    // A newer output transport on a shared line: the folder choice goes out with the
+    // flags, Unlock once, and the sheet names the folder chosen.
+    void outputTransport()
+    {
+        using namespace GlobalExit;
+        QTemporaryDir dir;
+        QVERIFY(dir.isValid());
+        SimulatedLine line;
+        ParameterBoard registers(line.board);
+        registers.setEarlier(true);
+        RecordingPrompt prompt;
+        RecordingFileChooser files;
+        line.board.setReleaseText("03.40 - 05.08.2014 Outputtransport 4");
+        g_BusMode = 1;
+        g_BusPrefixAC = 1;
+        g_BusAddress = 3;
+        line.board.setOwnAddress(3);
+        QVERIFY(line.openMainPort());
+        QByteArray sheet;
+        const EditorRun run = RunParameterCommand([&](ParameterEditorDialog* dialog, Checks& checks) {
+            checks.expect(qobject_cast<CParGlobalExitDlg*>(dialog) != nullptr, "not CParGlobalExitDlg");
+            checks.same(dialog->windowTitle(), "Parameter Output", "title");
+            checks.same(textOf(dialog, Flag(1)), "lid sensor installed", "flag 1");
+            checks.same(textOf(dialog, kCounter), "4711", "counter");
+            checks.same(textOf(dialog, kRows[0].edit), "1000", "row 1");
+            checks.expect(checked(dialog, kFolderRadios[2]) && checked(dialog, Flag(14)), "folder and flags");
+            checks.expect(enabled(dialog, kUnlock) && widget(dialog, kUnlock)->isVisible(), "Unlock");
+
+            click(dialog, kFolderRadios[7]);
+            checks.expect(setAndWait(line.board, dialog, kSetFlags), "flag Set not received");
+            checks.expect(setAndWait(line.board, dialog, kUnlock), "Unlock not received");
+            checks.expect(!widget(dialog, kUnlock)->isVisible(), "Unlock still shown");
+            click(dialog, kFolderRadios[0]);
+            click(dialog, kGet);
+            checks.expect(checked(dialog, kFolderRadios[7]), "folder after Get");
+            sheet = saveSheet(dialog, kSave, files, dir);
+            dialog->accept();
+        });
+        QVERIFY(run.ran);
+        QVERIFY2(run.checks.ok(), qPrintable(run.checks.report()));
+        QCOMPARE(received(line.board),
+                 QByteArray::fromStdString(z("AC3FF") + z("AC3F9") + z("AC3FF") + z("AC3FA") + z("AC3FB") + "AC3" +
+                                           z("E2\x85\xA7") + "AC3" + z("A2") + z("AC3FB")));
+        QCOMPARE(files.asked.at(0).initialName, std::string("Output 123456"));
+        QVERIFY(sheet.endsWith("-------------------------\r\nConnected Folder = Neopost DS-200\r\n"));
         QVERIFY(prompt.shown.empty());
     }
 
