@@ -29,6 +29,10 @@
 #include "editormodel.h"
 #include "fakelocalclock.h"
 #include "global.h"
+#include "cardlabeler.h"
+#include "chip2.h"
+#include "chip8.h"
+#include "globalexit.h"
 #include "globalv3.h"
 #include "hextext.h"
 #include "mailingline.h"
@@ -267,7 +271,7 @@ void parameterEditorOf(const EditorDescription& description, FaultyLine& line, c
     // The board answers again: Get reads its block.
     line.heal();
     line.board.on("FC", [](const SimRequest&) -> SimBoard::Reply {
-        return std::vector<uint8_t>{'F', 'C', 0xE0, 0x01, 0x02, 0x00};
+        return std::vector<uint8_t>{'F', 'C', 0xE0, 0x01, 0x02, 0xE7, 0x01, 0x02, 0x00};
     });
     RecordingPrompt after;
     model.get();
@@ -289,6 +293,25 @@ void earlierParameterEditor(FaultyLine& line, const ToolRow& row)
 {
     parameterEditorOf(GlobalDescription(), line, row);
     EXPECT_EQ(g_ModuleType, kModuleUnknown);
+}
+
+// The other earlier editors: the card labeler, the double-chip and multichip stations and
+// the output modules.
+void cardLabelerEditor(FaultyLine& line, const ToolRow& row)
+{
+    parameterEditorOf(CardLabelerDescription(), line, row);
+}
+void chip2Editor(FaultyLine& line, const ToolRow& row)
+{
+    parameterEditorOf(Chip2Description(), line, row);
+}
+void chip8Editor(FaultyLine& line, const ToolRow& row)
+{
+    parameterEditorOf(Chip8Description(), line, row);
+}
+void globalExitEditor(FaultyLine& line, const ToolRow& row)
+{
+    parameterEditorOf(GlobalExitDescription(), line, row);
 }
 
 class NoTimer : public PollTimer {
@@ -656,6 +679,14 @@ std::vector<ToolRow> rows()
             {"EarlierParameterEditor", f,
              lineSurvives(f) ? std::vector<std::string>{} : std::vector<std::string>{"device not ready"}, 0,
              earlierParameterEditor});
+        using Runner = void (*)(FaultyLine&, const ToolRow&);
+        for (auto [name, run] : {std::pair<const char*, Runner>{"CardLabelerEditor", cardLabelerEditor},
+                                 std::pair<const char*, Runner>{"Chip2Editor", chip2Editor},
+                                 std::pair<const char*, Runner>{"Chip8Editor", chip8Editor},
+                                 std::pair<const char*, Runner>{"GlobalExitEditor", globalExitEditor}})
+            t.push_back({name, f,
+                         lineSurvives(f) ? std::vector<std::string>{} : std::vector<std::string>{"device not ready"},
+                         0, run});
     }
     // A board that spoils every poll is reported for every poll, as the checks have always
     // done; the check keeps polling and closes when asked.
