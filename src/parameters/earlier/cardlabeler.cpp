@@ -1,6 +1,7 @@
 #include "cardlabeler.h"
 
 #include "descriptionbuilder.h"
+#include "earlierbuilder.h"
 
 using namespace CardLabeler;
 
@@ -12,19 +13,12 @@ const char* const kSpeedCaption = "labeling speed card transport (x 1000 Hz)";
 
 EditorDescription build()
 {
-    EditorDescription d;
-    d.className = "CParCardLabelerDlg";
-    d.templateId = 243;
-    d.title = "Parameter Card Labeler";
-    d.width = 610;
-    d.height = 330;
+    EditorDescription d = StartEarlierDescription("CParCardLabelerDlg", 243, "Parameter Card Labeler", 610, 330);
     d.titleRules = {{"Sorter Meter", "Parameter Sorter"}, {"", "Parameter Card Labeler 2"}};
-
-    AddIdentity(d, kRelease, kSerial, kCounter);
+    AddEarlierHeader(d, kRelease, kSerial, kCounter, kPrint, kSave, kGet);
     // The serial number shows signed, the counter unsigned.
     d.fields[static_cast<size_t>(kCounterField)].kind = FieldKind::Unsigned;
     d.fields[static_cast<size_t>(kSerialField)].kind = FieldKind::Signed;
-    AddCommandButtons(d, kPrint, kSave, kGet);
 
     // Rows 1 to 6, the analogue pair, then rows 7 to 11 down the left.
     auto row = [&](int n, int y) {
@@ -44,14 +38,9 @@ EditorDescription build()
         row(n, 214 + 18 * (n - 7));
 
     // The stepper motors and the Mode group on the right.
-    AddControl(d, 0, ControlKind::GroupBox, "stepper motor speed (given in 100 Hz)", 317, 62, 280, 70);
-    for (int m = 1; m <= 3; ++m) {
-        const int y = 77 + 18 * (m - 1);
-        AddControl(d, MotorCaption(m), ControlKind::Label, MotorText(m), 330, y, 170, 8);
-        AddControl(d, MotorEdit(m), ControlKind::Edit, "", 510, y - 2, 35, 12);
-    }
-    d.controls.back().startsDisabled = true; // speed 3
-    AddControl(d, kSetSpeeds, ControlKind::Button, "Set", 553, 92, 29, 14);
+    AddSpeedGroup(d, {{MotorCaption(1), MotorCaption(2), MotorCaption(3)}, {MotorEdit(1), MotorEdit(2), MotorEdit(3)},
+                      kSetSpeeds},
+                  {MotorText(1), MotorText(2), MotorText(3)}, 317, 62, 280);
     AddControl(d, 0, ControlKind::GroupBox, "Mode", 317, 140, 280, 165);
     for (int n : kFlagNumbers)
         AddControl(d, Flag(n), ControlKind::CheckBox, DevText(n), 331,
@@ -89,17 +78,8 @@ EditorDescription build()
     adc.highWhenBothZero = 128;
     adc.readingForms = {{kSorterMeter, 0xE8, FieldOf(0xE8), 10}};
     d.registers.push_back(adc);
-    RegisterDesc flags =
-        BytePairRegister(0xE2, FlagSlots(FlagField(1)), FlagSlots(FlagField(9)), {kSetFlags});
-    flags.page = Page::Integer;
-    d.registers.push_back(flags);
-    RegisterDesc speeds;
-    speeds.id = 0xE3;
-    speeds.kind = RegisterKind::StepperSpeedPair;
-    speeds.fields = {SpeedField(1), SpeedField(2), SpeedField(3)};
-    speeds.setButtons = {kSetSpeeds};
-    speeds.lineFeed = LineFeedRule::ByThirdSpeed;
-    d.registers.push_back(speeds);
+    d.registers.push_back(FlagPairRegister(FlagSlots(FlagField(1)), FlagSlots(FlagField(9)), kSetFlags));
+    d.registers.push_back(SpeedPairRegister(SpeedField(1), kSetSpeeds));
 
     // The readings: never addressed, disabled (not hidden) until the module has them.
     d.actions = {{kScanFoil, ActionKind::Scan, 0, kFoilField, false},
@@ -187,12 +167,8 @@ EditorDescription build()
             integers.rows.push_back({RowKind::Value, kCaptionFoilLabel, kFoilLabelField});
         }
     }
-    SheetSection speedRows{kSheetSpeedHeading, {}};
-    speedRows.rows.push_back({RowKind::Speed, MotorCaption(1), SpeedField(1)});
-    speedRows.rows.push_back({RowKind::Speed, MotorCaption(2), SpeedField(2)});
-    SheetRow third{RowKind::ThirdSpeed, MotorCaption(3), SpeedField(3)};
-    third.fallbackField = SpeedField(1);
-    speedRows.rows.push_back(third);
+    const int motorCaptions[3] = {MotorCaption(1), MotorCaption(2), MotorCaption(3)};
+    const SheetSection speedRows = SpeedPairSection(motorCaptions, SpeedField(1));
     SheetSection flagRows{kSheetFlagHeading, {}};
     for (int n : kFlagNumbers)
         flagRows.rows.push_back({RowKind::Flag, Flag(n), FlagField(n)});

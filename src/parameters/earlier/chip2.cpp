@@ -1,6 +1,7 @@
 #include "chip2.h"
 
 #include "descriptionbuilder.h"
+#include "earlierbuilder.h"
 
 using namespace Chip2;
 
@@ -44,20 +45,9 @@ std::vector<CaptionDesc> commonCaptions()
 
 EditorDescription build()
 {
-    EditorDescription d;
-    d.className = "CParChip2Dlg";
-    d.templateId = 160;
-    d.title = "Parameter Double Chip";
-    d.width = 560;
-    d.height = 350;
-    d.titleRules = {{"", "Parameter %s"}};
-
-    AddIdentity(d, kRelease, kSerial, kCounter);
-    d.controls[3].w = 440; // the release text across the dialog
+    EditorDescription d = StartEarlierDescription("CParChip2Dlg", 160, "Parameter Double Chip", 560, 350);
+    AddEarlierHeader(d, kRelease, kSerial, kCounter, kPrint, kSave, kGet);
     d.fields[static_cast<size_t>(kCounterField)].kind = FieldKind::Unsigned;
-    AddCommandButtons(d, kPrint, kSave, kGet);
-    for (auto& c : d.controls)
-        if (c.kind == ControlKind::Button || c.kind == ControlKind::DefaultButton) c.x -= 70;
 
     // The two chip positions down the left, each an offset and its four radios.
     auto position = [&](const char* group, int y, int caption, int edit, int set, const int* radios) {
@@ -84,14 +74,10 @@ EditorDescription build()
         d.controls.back().startsDisabled = !used;
     }
 
-    AddControl(d, 0, ControlKind::GroupBox, "stepper motor speed (given in 100 Hz)", 290, 62, 260, 68);
-    for (int m = 1; m <= 3; ++m) {
-        const int y = 77 + 18 * (m - 1);
-        AddControl(d, kMotorCaptions[m - 1], ControlKind::Label, MotorText(m), 300, y, 160, 8);
-        AddControl(d, kMotorEdits[m - 1], ControlKind::Edit, "", 470, y - 2, 35, 12);
-    }
-    d.controls.back().startsDisabled = true; // speed 3
-    AddControl(d, kSetSpeeds, ControlKind::Button, "Set", 515, 92, 29, 14);
+    AddSpeedGroup(d, {{kMotorCaptions[0], kMotorCaptions[1], kMotorCaptions[2]},
+                      {kMotorEdits[0], kMotorEdits[1], kMotorEdits[2]},
+                      kSetSpeeds},
+                  {MotorText(1), MotorText(2), MotorText(3)}, 290, 62, 260);
     AddControl(d, 0, ControlKind::GroupBox, "Mode", 290, 135, 260, 76);
     for (int i = 0; i < 14; ++i)
         AddControl(d, kFlagBoxes[i], ControlKind::CheckBox, kFlagTexts[i], 298 + (i / 7) * 115,
@@ -154,17 +140,8 @@ EditorDescription build()
         reg.zeroReadAsOne = true;
         d.registers.push_back(reg);
     }
-    RegisterDesc flags =
-        BytePairRegister(0xE2, FlagSlots(FlagField(1)), FlagSlots(FlagField(8)), {kSetFlags});
-    flags.page = Page::Integer;
-    d.registers.push_back(flags);
-    RegisterDesc speeds;
-    speeds.id = 0xE3;
-    speeds.kind = RegisterKind::StepperSpeedPair;
-    speeds.fields = {SpeedField(1), SpeedField(2), SpeedField(3)};
-    speeds.setButtons = {kSetSpeeds};
-    speeds.lineFeed = LineFeedRule::ByThirdSpeed;
-    d.registers.push_back(speeds);
+    d.registers.push_back(FlagPairRegister(FlagSlots(FlagField(1)), FlagSlots(FlagField(8)), kSetFlags));
+    d.registers.push_back(SpeedPairRegister(SpeedField(1), kSetSpeeds));
     // E1's caption says what the board does while it waits for the next device.
     d.flagCaptions = {
         {FlagField(5), RowOf(0xE1).caption, "stopping time if device is transport", "chip release time"}};
@@ -212,12 +189,7 @@ EditorDescription build()
                              kContactlessChoiceField, "contactless: "});
     for (int n = 3; n <= 11; ++n)
         integers.rows.push_back({RowKind::Value, kRows[n - 1].caption, RowField(n)});
-    SheetSection speedRows{kSheetSpeedHeading, {}};
-    speedRows.rows.push_back({RowKind::Speed, kMotorCaptions[0], SpeedField(1)});
-    speedRows.rows.push_back({RowKind::Speed, kMotorCaptions[1], SpeedField(2)});
-    SheetRow third{RowKind::ThirdSpeed, kMotorCaptions[2], SpeedField(3)};
-    third.fallbackField = SpeedField(1);
-    speedRows.rows.push_back(third);
+    const SheetSection speedRows = SpeedPairSection(kMotorCaptions, SpeedField(1));
     SheetSection flagRows{kSheetFlagHeading, {}};
     for (int n = 1; n <= 14; ++n)
         flagRows.rows.push_back({RowKind::Flag, kFlagBoxes[n - 1], FlagField(n)});

@@ -1,6 +1,7 @@
 #include "chip8.h"
 
 #include "descriptionbuilder.h"
+#include "earlierbuilder.h"
 
 #include <string>
 
@@ -41,19 +42,8 @@ const char* const kRfu = "rfu";
 
 EditorDescription build()
 {
-    EditorDescription d;
-    d.className = "ParChip8Dlg";
-    d.templateId = 168;
-    d.title = "Parameter Multichip";
-    d.width = 489;
-    d.height = 391;
-    d.titleRules = {{"", "Parameter %s"}};
-
-    AddIdentity(d, kRelease, kSerial, kCounter);
-    d.controls[3].w = 390; // the release text across the dialog
-    AddCommandButtons(d, kPrint, kSave, kGet);
-    for (auto& c : d.controls)
-        if (c.kind == ControlKind::Button || c.kind == ControlKind::DefaultButton) c.x -= 140;
+    EditorDescription d = StartEarlierDescription("ParChip8Dlg", 168, "Parameter Multichip", 489, 391);
+    AddEarlierHeader(d, kRelease, kSerial, kCounter, kPrint, kSave, kGet);
 
     // Config: the two 7-bit pairs; Lift Offset: the integer rows.
     AddControl(d, 0, ControlKind::GroupBox, "Config", 13, 62, 225, 80);
@@ -79,14 +69,10 @@ EditorDescription build()
         d.controls.back().startsDisabled = !used;
     }
 
-    AddControl(d, 0, ControlKind::GroupBox, "stepper motor speed (given in 100 Hz)", 250, 62, 226, 70);
-    for (int m = 1; m <= 3; ++m) {
-        const int y = 77 + 18 * (m - 1);
-        AddControl(d, kMotorCaptions[m - 1], ControlKind::Label, kMotorTexts[m - 1], 258, y, 130, 8);
-        AddControl(d, kMotorEdits[m - 1], ControlKind::Edit, "", 395, y - 2, 30, 12);
-    }
-    d.controls.back().startsDisabled = true; // speed 3
-    AddControl(d, kSetSpeeds, ControlKind::Button, "Set", 435, 92, 29, 14);
+    AddSpeedGroup(d, {{kMotorCaptions[0], kMotorCaptions[1], kMotorCaptions[2]},
+                      {kMotorEdits[0], kMotorEdits[1], kMotorEdits[2]},
+                      kSetSpeeds},
+                  {kMotorTexts[0], kMotorTexts[1], kMotorTexts[2]}, 250, 62, 226);
     AddControl(d, 0, ControlKind::GroupBox, "Mode", 250, 140, 226, 160);
     for (int i = 0; i < 14; ++i) {
         AddControl(d, kFlagBoxes[i], ControlKind::CheckBox, kFlagTexts[i], 258, 153 + 10 * i, 160, 8);
@@ -139,17 +125,9 @@ EditorDescription build()
         }
         d.registers.push_back(reg);
     }
-    RegisterDesc flags = BytePairRegister(0xE2, FlagSlots(FlagField(0)), FlagSlots(FlagField(7)), {kSetFlags});
-    flags.page = Page::Integer;
-    d.registers.push_back(flags);
-    RegisterDesc speeds;
-    speeds.id = 0xE3;
-    speeds.kind = RegisterKind::StepperSpeedPair;
-    speeds.fields = {SpeedField(1), SpeedField(2), SpeedField(3)};
-    speeds.setButtons = {kSetSpeeds};
+    d.registers.push_back(FlagPairRegister(FlagSlots(FlagField(0)), FlagSlots(FlagField(7)), kSetFlags));
     // A data byte is never a line feed here either: without a third speed it goes out as 0x8A.
-    speeds.lineFeed = LineFeedRule::ByThirdSpeed;
-    d.registers.push_back(speeds);
+    d.registers.push_back(SpeedPairRegister(SpeedField(1), kSetSpeeds));
 
     d.identity = {IdentityStep::SerialNumber, IdentityStep::Release, IdentityStep::Modules,
                   IdentityStep::Counter};
@@ -170,12 +148,7 @@ EditorDescription build()
     integers.rows.push_back({RowKind::Value, kLift2Caption, kLift2Field});
     for (int n = 1; n <= 11; ++n)
         integers.rows.push_back({RowKind::Value, kRows[n - 1].caption, RowField(n)});
-    SheetSection speedRows{kSheetSpeedHeading, {}};
-    speedRows.rows.push_back({RowKind::Speed, kMotorCaptions[0], SpeedField(1)});
-    speedRows.rows.push_back({RowKind::Speed, kMotorCaptions[1], SpeedField(2)});
-    SheetRow third{RowKind::ThirdSpeed, kMotorCaptions[2], SpeedField(3)};
-    third.fallbackField = SpeedField(1);
-    speedRows.rows.push_back(third);
+    const SheetSection speedRows = SpeedPairSection(kMotorCaptions, SpeedField(1));
     SheetSection flagRows{kSheetFlagHeading, {}};
     for (int i = 0; i < 14; ++i)
         flagRows.rows.push_back({RowKind::Flag, kFlagBoxes[i], FlagField(i)});

@@ -1,6 +1,7 @@
 #include "globalexit.h"
 
 #include "descriptionbuilder.h"
+#include "earlierbuilder.h"
 #include "globalv3exit.h"
 
 using namespace GlobalExit;
@@ -123,19 +124,8 @@ ModuleEntry collector(bool four)
 
 EditorDescription build()
 {
-    EditorDescription d;
-    d.className = "CParGlobalExitDlg";
-    d.templateId = 206;
-    d.title = "Parameter Global Exit Modul";
-    d.width = 585;
-    d.height = 357;
-    d.titleRules = {{"", "Parameter %s"}};
-
-    AddIdentity(d, kRelease, kSerial, kCounter);
-    d.controls[3].w = 480; // the release text across the dialog
-    AddCommandButtons(d, kPrint, kSave, kGet);
-    for (auto& c : d.controls)
-        if (c.kind == ControlKind::Button || c.kind == ControlKind::DefaultButton) c.x -= 30;
+    EditorDescription d = StartEarlierDescription("CParGlobalExitDlg", 206, "Parameter Global Exit Modul", 585, 357);
+    AddEarlierHeader(d, kRelease, kSerial, kCounter, kPrint, kSave, kGet);
     AddControl(d, kUnlock, ControlKind::Button, "Unlock", 171, 39, 50, 14);
     d.controls.back().startsDisabled = true;
 
@@ -144,14 +134,10 @@ EditorDescription build()
         const Row& r = kRows[n - 1];
         AddValueRow(d, Column::Left, 66 + 18 * (n - 1), 183, {r.caption, r.edit, r.set, r.reg}, ParameterText(n));
     }
-    AddControl(d, 0, ControlKind::GroupBox, "stepper motor speed (given in 100 Hz)", 300, 62, 275, 70);
-    for (int m = 1; m <= 3; ++m) {
-        const int y = 77 + 18 * (m - 1);
-        AddControl(d, kMotorCaptions[m - 1], ControlKind::Label, MotorText(m), 310, y, 160, 8);
-        AddControl(d, kMotorEdits[m - 1], ControlKind::Edit, "", 490, y - 2, 35, 12);
-    }
-    d.controls.back().startsDisabled = true; // speed 3, until a module has it
-    AddControl(d, kSetSpeeds, ControlKind::Button, "Set", 535, 92, 29, 14);
+    AddSpeedGroup(d, {{kMotorCaptions[0], kMotorCaptions[1], kMotorCaptions[2]},
+                      {kMotorEdits[0], kMotorEdits[1], kMotorEdits[2]},
+                      kSetSpeeds},
+                  {MotorText(1), MotorText(2), MotorText(3)}, 300, 62, 275);
     AddControl(d, 0, ControlKind::GroupBox, "Mode", 300, 138, 275, 210);
     for (int i = 0; i < 11; ++i) {
         const int n = kFlagNumbers[i];
@@ -196,16 +182,8 @@ EditorDescription build()
     std::vector<ByteSlot> second{{kFolderField, 0, 3, SlotKind::Choice}};
     for (const ByteSlot& s : FlagSlots(FlagField(12), 4, 3))
         second.push_back(s);
-    RegisterDesc flags = BytePairRegister(0xE2, FlagSlots(FlagField(1)), second, {kSetFlags});
-    flags.page = Page::Integer;
-    d.registers.push_back(flags);
-    RegisterDesc speeds;
-    speeds.id = 0xE3;
-    speeds.kind = RegisterKind::StepperSpeedPair;
-    speeds.fields = {SpeedField(1), SpeedField(2), SpeedField(3)};
-    speeds.setButtons = {kSetSpeeds};
-    speeds.lineFeed = LineFeedRule::ByThirdSpeed;
-    d.registers.push_back(speeds);
+    d.registers.push_back(FlagPairRegister(FlagSlots(FlagField(1)), second, kSetFlags));
+    d.registers.push_back(SpeedPairRegister(SpeedField(1), kSetSpeeds));
     d.actions = {{kUnlock, ActionKind::Unlock}};
 
     d.identity = {IdentityStep::SerialNumber, IdentityStep::Release, IdentityStep::Modules,
@@ -229,12 +207,7 @@ EditorDescription build()
     SheetSection integers{kSheetIntegerHeading, {}};
     for (int n = 1; n <= 13; ++n)
         integers.rows.push_back({RowKind::Value, kRows[n - 1].caption, RowField(n)});
-    SheetSection speedRows{kSheetSpeedHeading, {}};
-    speedRows.rows.push_back({RowKind::Speed, kMotorCaptions[0], SpeedField(1)});
-    speedRows.rows.push_back({RowKind::Speed, kMotorCaptions[1], SpeedField(2)});
-    SheetRow third{RowKind::ThirdSpeed, kMotorCaptions[2], SpeedField(3)};
-    third.fallbackField = SpeedField(1);
-    speedRows.rows.push_back(third);
+    const SheetSection speedRows = SpeedPairSection(kMotorCaptions, SpeedField(1));
     SheetSection flagRows{kSheetFlagHeading, {}};
     for (int n : kFlagNumbers)
         flagRows.rows.push_back({RowKind::Flag, Flag(n), FlagField(n)});

@@ -2,28 +2,20 @@
 // start-up on a plain and a shared line, the two modules, decoding, the analogue register,
 // the readings, the speed and flag Sets, and the sheet.
 #include "cardlabeler.h"
-#include "gen3testing.h"
+#include "earliertesting.h"
 #include "parametercodecs.h"
 #include "parametersheet.h"
 
 #include <gtest/gtest.h>
 
-#include <fstream>
-#include <iterator>
-
 namespace {
 
 using namespace gen3testing;
+using earliertesting::Fixture;
 using namespace CardLabeler;
 
 const char* const kLabeler = "02.10 - 03.04.2012 Card Labeler 2 -S";
 const char* const kSorter = "02.10 - 03.04.2012 Sorter Meter";
-
-std::string fixture(const std::string& name)
-{
-    std::ifstream in(std::string(EARLIER_TEST_DATA) + "/" + name, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
 
 struct Editor : KeyedEditor {
     explicit Editor(const std::string& release) : KeyedEditor(CardLabelerDescription(), release) {}
@@ -238,7 +230,7 @@ TEST(CardLabelerSheet, GoldenSheetOfACardLabeler)
     m.setValue(FlagField(4), 1); // "rfu": no line whatever it holds
     m.setValue(FlagField(9), 1);
     m.setValue(FlagField(14), 1);
-    EXPECT_EQ(ParameterSheetText(m), fixture("cardlabeler-sheet.txt"));
+    EXPECT_EQ(ParameterSheetText(m), Fixture("cardlabeler-sheet.txt"));
     EXPECT_EQ(DefaultSheetName(m), "Card Labeler-S 815");
     EXPECT_EQ(SnapshotFileName(m), "Card Labeler 815.bmp");
 }

@@ -3,28 +3,20 @@
 // positions with their sensor choice, E1's caption that follows a flag, the Sets, the
 // exchange's ranges and the sheet.
 #include "chip2.h"
-#include "gen3testing.h"
+#include "earliertesting.h"
 #include "parametercodecs.h"
 #include "parametersheet.h"
 
 #include <gtest/gtest.h>
 
-#include <fstream>
-#include <iterator>
-
 namespace {
 
 using namespace gen3testing;
+using earliertesting::Fixture;
 using namespace Chip2;
 
 const char* const kLaser = "01.22 - 01.01.2014 Chipcontact module Laser";
 const char* const kDouble = "01.22 - 01.01.2014 Chipcontact modul";
-
-std::string fixture(const std::string& name)
-{
-    std::ifstream in(std::string(EARLIER_TEST_DATA) + "/" + name, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
 
 struct Editor : KeyedEditor {
     explicit Editor(const std::string& release) : KeyedEditor(Chip2Description(), release) {}
@@ -232,7 +224,7 @@ TEST(Chip2Sheet, GoldenSheetOfTheLaserModule)
     // A block with flag 5 renames E1's caption, and its line follows.
     const Bytes block = plainBlock('C', {{0xE2, 0xC090}});
     m.decodePage(Page::Integer, block.data(), static_cast<uint32_t>(block.size()));
-    EXPECT_EQ(ParameterSheetText(m), fixture("chip2-sheet.txt"));
+    EXPECT_EQ(ParameterSheetText(m), Fixture("chip2-sheet.txt"));
     EXPECT_EQ(DefaultSheetName(m), "DoubleChip2 77");
     EXPECT_EQ(SnapshotFileName(m), "DoubleChip2 77.bmp");
 }

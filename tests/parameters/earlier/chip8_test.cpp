@@ -2,27 +2,19 @@
 // with its template's captions, plain reads and addressed Sets, the counter's date rule,
 // the 7-bit pairs, the 14-bit E8, the speeds without a third one, and the sheet.
 #include "chip8.h"
-#include "gen3testing.h"
+#include "earliertesting.h"
 #include "parametercodecs.h"
 #include "parametersheet.h"
 
 #include <gtest/gtest.h>
 
-#include <fstream>
-#include <iterator>
-
 namespace {
 
 using namespace gen3testing;
+using earliertesting::Fixture;
 using namespace Chip8;
 
 const char* const kRelease8 = "03.31 - 20.05.2014 Multichip 8x -S";
-
-std::string fixture(const std::string& name)
-{
-    std::ifstream in(std::string(EARLIER_TEST_DATA) + "/" + name, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
 
 struct Editor : KeyedEditor {
     explicit Editor(const std::string& release) : KeyedEditor(Chip8Description(), release) {}
@@ -173,7 +165,7 @@ TEST(Chip8Sheet, GoldenSheetWithoutRfuLinesAndMotorThreeRepeatingSpeedOne)
     m.setValue(FlagField(1), 1);
     m.setValue(FlagField(6), 1); // "rfu"
     m.setValue(FlagField(7), 1);
-    EXPECT_EQ(ParameterSheetText(m), fixture("chip8-sheet.txt"));
+    EXPECT_EQ(ParameterSheetText(m), Fixture("chip8-sheet.txt"));
     EXPECT_EQ(DefaultSheetName(m), "MultiChip-S 31");
     EXPECT_EQ(SnapshotFileName(m), "MultiChip 31.bmp");
     m.setValue(kCounterField, -1); // above 0 as a signed number only

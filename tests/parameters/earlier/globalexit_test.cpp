@@ -2,29 +2,21 @@
 // line: its start-up on plain and shared lines with the counter's date rule, the module
 // variants with their dated flag captions and Unlock, the template kept without a key,
 // the flag, folder and speed Sets, Unlock, the colours and the sheet.
-#include "gen3testing.h"
+#include "earliertesting.h"
 #include "globalexit.h"
 #include "parametercodecs.h"
 #include "parametersheet.h"
 
 #include <gtest/gtest.h>
 
-#include <fstream>
-#include <iterator>
-
 namespace {
 
 using namespace gen3testing;
+using earliertesting::Fixture;
 using namespace GlobalExit;
 
 const char* const kOutput4 = "03.40 - 05.08.2014 Outputtransport 4";
 const char* const kCollector4 = "03.40 - 05.08.2014 Collector 4";
-
-std::string fixture(const std::string& name)
-{
-    std::ifstream in(std::string(EARLIER_TEST_DATA) + "/" + name, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
 
 struct Editor : KeyedEditor {
     explicit Editor(const std::string& release) : KeyedEditor(GlobalExitDescription(), release) {}
@@ -279,7 +271,7 @@ TEST(GlobalExitSheet, ABoardWithoutAKeyListsEveryTemplateCaption)
     m.setValue(FlagField(2), 1);
     m.setValue(FlagField(14), 1);
     m.setValue(kFolderField, 3);
-    EXPECT_EQ(ParameterSheetText(m), fixture("globalexit-sheet.txt"));
+    EXPECT_EQ(ParameterSheetText(m), Fixture("globalexit-sheet.txt"));
     EXPECT_EQ(DefaultSheetName(m), "Unknown-S 61");
 }
 
