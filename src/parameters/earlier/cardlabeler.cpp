@@ -82,8 +82,9 @@ EditorDescription build()
     d.registers.push_back(SpeedPairRegister(SpeedField(1), kSetSpeeds));
 
     // The readings: never addressed, disabled (not hidden) until the module has them.
-    d.actions = {{kScanFoil, ActionKind::Scan, 0, kFoilField, false},
-                 {kScanFoilLabel, ActionKind::Scan, 1, kFoilLabelField, false}};
+    d.actions = {{kScanFoil, ActionKind::Scan, 0, kFoilField}, {kScanFoilLabel, ActionKind::Scan, 1, kFoilLabelField}};
+    for (auto& a : d.actions)
+        a.hiddenUntilShown = false;
 
     d.identity = {IdentityStep::SerialNumber, IdentityStep::Release, IdentityStep::Counter,
                   IdentityStep::Modules};

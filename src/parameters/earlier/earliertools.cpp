@@ -4,8 +4,11 @@
 #include "cparchip2dlg.h"
 #include "cparglobaldlg.h"
 #include "cparglobalexitdlg.h"
-#include "parchip8dlg.h"
+#include "cparlanvikccdlg.h"
+#include "cparombreldlg.h"
 #include "editorchoice.h"
+#include "parchip8dlg.h"
+#include "parlanviklongdlg.h"
 
 namespace {
 
@@ -25,4 +28,7 @@ void InstallEarlierParameterEditorTools()
     RegisterParameterEditor(ParameterEditorId::CParChip2Dlg, runModal<CParChip2Dlg>);
     RegisterParameterEditor(ParameterEditorId::ParChip8Dlg, runModal<ParChip8Dlg>);
     RegisterParameterEditor(ParameterEditorId::CParGlobalExitDlg, runModal<CParGlobalExitDlg>);
+    RegisterParameterEditor(ParameterEditorId::CParLanvikCCDlg, runModal<CParLanvikCCDlg>);
+    RegisterParameterEditor(ParameterEditorId::ParLanvikLongDlg, runModal<ParLanvikLongDlg>);
+    RegisterParameterEditor(ParameterEditorId::CParOmbrelDlg, runModal<CParOmbrelDlg>);
 }
