@@ -46,6 +46,7 @@
 #include "ombrel.h"
 #include "sensorcheck.h"
 #include "tempworkdir.h"
+#include <unistd.h>
 
 #include "boardservice.h"
 #include "serviceboard.h"
@@ -365,7 +366,7 @@ void adcCheck(FaultyLine&, const ToolRow&)
 {
     NoTimer timer;
     AdcCheck check(timer, true);
-    const std::string log = ::testing::TempDir() + "robust_adc.csv";
+    const std::string log = ::testing::TempDir() + "robust_adc-" + std::to_string(getpid()) + ".csv";
     std::remove(log.c_str());
     check.setLogPath(log);
     check.start();
@@ -492,7 +493,7 @@ void flashC165(FlashFault when, FaultyLine& line, const ToolRow& row)
 {
     CloseComPort(g_ComHandle); // the tool opens its own port
     ResetFlashState();
-    const std::string hex = ::testing::TempDir() + "robust-c165.hex";
+    const std::string hex = ::testing::TempDir() + "robust-c165-" + std::to_string(getpid()) + ".hex";
     WriteTextFile(hex, HexFileFor({{0x0100, Pattern(40, 1)}, {0x10000, Pattern(40, 2)}}));
     // The controllers outlive the board's thread, which is stopped before they go.
     std::deque<SimC165> controllers;
