@@ -30,6 +30,10 @@
 #include "editormodel.h"
 #include "fakelocalclock.h"
 #include "global.h"
+#include "cardlabeler.h"
+#include "chip2.h"
+#include "chip8.h"
+#include "globalexit.h"
 #include "globalv3.h"
 #include "hextext.h"
 #include "linebatch.h"
@@ -287,7 +291,7 @@ void parameterEditorOf(const EditorDescription& description, FaultyLine& line, c
     // The board answers again: Get reads its block.
     line.heal();
     line.board.on("FC", [](const SimRequest&) -> SimBoard::Reply {
-        return std::vector<uint8_t>{'F', 'C', 0xE0, 0x01, 0x02, 0x00};
+        return std::vector<uint8_t>{'F', 'C', 0xE0, 0x01, 0x02, 0xE7, 0x01, 0x02, 0x00};
     });
     RecordingPrompt after;
     model.get();
@@ -325,6 +329,25 @@ void longitudinalParameterEditor(FaultyLine& line, const ToolRow& row)
 void cardMailingParameterEditor(FaultyLine& line, const ToolRow& row)
 {
     parameterEditorOf(OmbrelDescription(), line, row);
+}
+
+// The other earlier editors: the card labeler, the double-chip and multichip stations and
+// the output modules.
+void cardLabelerEditor(FaultyLine& line, const ToolRow& row)
+{
+    parameterEditorOf(CardLabelerDescription(), line, row);
+}
+void chip2Editor(FaultyLine& line, const ToolRow& row)
+{
+    parameterEditorOf(Chip2Description(), line, row);
+}
+void chip8Editor(FaultyLine& line, const ToolRow& row)
+{
+    parameterEditorOf(Chip8Description(), line, row);
+}
+void globalExitEditor(FaultyLine& line, const ToolRow& row)
+{
+    parameterEditorOf(GlobalExitDescription(), line, row);
 }
 
 class NoTimer : public PollTimer {
@@ -984,6 +1007,14 @@ std::vector<ToolRow> rows()
             {"CardMailingParameterEditor", f,
              lineSurvives(f) ? std::vector<std::string>{} : std::vector<std::string>{"device not ready"}, 0,
              cardMailingParameterEditor});
+        using Runner = void (*)(FaultyLine&, const ToolRow&);
+        for (auto [name, run] : {std::pair<const char*, Runner>{"CardLabelerEditor", cardLabelerEditor},
+                                 std::pair<const char*, Runner>{"Chip2Editor", chip2Editor},
+                                 std::pair<const char*, Runner>{"Chip8Editor", chip8Editor},
+                                 std::pair<const char*, Runner>{"GlobalExitEditor", globalExitEditor}})
+            t.push_back({name, f,
+                         lineSurvives(f) ? std::vector<std::string>{} : std::vector<std::string>{"device not ready"},
+                         0, run});
     }
     // A board that spoils every poll is reported for every poll, as the checks have always
     // done; the check keeps polling and closes when asked.

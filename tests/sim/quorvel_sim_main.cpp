@@ -456,6 +456,8 @@ int main(int argc, char** argv)
     if (!release.empty() && !IsV3Release(release)) parameters.setEarlier(true);
     if (release.find("Traversetransport") != std::string::npos)
         parameters.setHighByteFirst({0xE0, 0xE1, 0xE7, 0xE8});
+    // The multichip station's 7-bit pairs keep their first byte high.
+    if (release.find("Multichip") != std::string::npos) parameters.setHighByteFirst({0xE0, 0xE1});
     if (extended >= 0) parameters.setExtendedValue(static_cast<uint16_t>(extended));
     // Installed last, so that its own block, reads and sets win.
     std::unique_ptr<CardChannelBoard> channel;

@@ -1,6 +1,7 @@
 #include "global.h"
 
 #include "descriptionbuilder.h"
+#include "earlierbuilder.h"
 
 using namespace Global;
 
@@ -103,16 +104,8 @@ EditorDescription build()
         if (r.reg == 0xE7 || r.reg == 0xE8) reg.moduleForms = {{29, WireForm::TwoDigits, false, false}};
         d.registers.push_back(reg);
     }
-    RegisterDesc flags =
-        BytePairRegister(0xE2, FlagSlots(FlagField(1)), FlagSlots(FlagField(9)), {kSetFlags});
-    flags.page = Page::Integer;
-    d.registers.push_back(flags);
-    RegisterDesc speeds;
-    speeds.id = 0xE3;
-    speeds.kind = RegisterKind::StepperSpeedPair;
-    speeds.fields = {SpeedField(1), SpeedField(2), SpeedField(3)};
-    speeds.setButtons = {kSetSpeeds};
-    speeds.lineFeed = LineFeedRule::ByThirdSpeed;
+    d.registers.push_back(FlagPairRegister(FlagSlots(FlagField(1)), FlagSlots(FlagField(9)), kSetFlags));
+    RegisterDesc speeds = SpeedPairRegister(SpeedField(1), kSetSpeeds);
     speeds.thirdSpeedZeroSentAsOne = true;
     d.registers.push_back(speeds);
 
@@ -136,12 +129,8 @@ EditorDescription build()
     SheetSection integers{kSheetIntegerHeading, {}};
     for (int n = 1; n <= 13; ++n)
         integers.rows.push_back({RowKind::Value, kRows[n - 1].caption, RowField(n)});
-    SheetSection speedRows{kSheetSpeedHeading, {}};
-    speedRows.rows.push_back({RowKind::Speed, MotorCaption(1), SpeedField(1)});
-    speedRows.rows.push_back({RowKind::Speed, MotorCaption(2), SpeedField(2)});
-    SheetRow third{RowKind::ThirdSpeed, MotorCaption(3), SpeedField(3)};
-    third.fallbackField = SpeedField(1);
-    speedRows.rows.push_back(third);
+    const int motorCaptions[3] = {MotorCaption(1), MotorCaption(2), MotorCaption(3)};
+    const SheetSection speedRows = SpeedPairSection(motorCaptions, SpeedField(1));
     SheetSection flagRows{kSheetFlagHeading, {}};
     for (int n : kFlagNumbers)
         flagRows.rows.push_back({RowKind::Flag, Flag(n), FlagField(n)});

@@ -126,6 +126,16 @@ struct ByteSlot {
     SlotKind kind = SlotKind::Flag;
 };
 
+// A ByteHalves register whose low half, for one module type, goes out as the decimal
+// register `id` holding the low half less `subtract` (0 when it is not above it); the value
+// sent is stored in field `target`.
+struct ReadingOffsetForm {
+    ModuleType type = kModuleUnknown;
+    uint8_t id = 0;
+    int target = -1;
+    uint32_t subtract = 0;
+};
+
 struct RegisterDesc {
     uint8_t id = 0; // record id, e.g. 0xE3; its name on the wire is "E3"
     Page page = Page::Integer;
@@ -140,6 +150,12 @@ struct RegisterDesc {
     bool lowAtLeastOne = false; // a half of 0 is sent (and shown) as 1
     bool highAtLeastOne = false;
     uint32_t highWhenBothZero = 0; // both halves 0: the high half becomes this (0: unchanged)
+    // Sent as a BytePairSetCommand of 0x80 | high, 0x80 | low (the first byte returns as the
+    // record's high byte) instead of a DecimalSetCommand.
+    bool halvesAsBytePair = false;
+    // While g_ModuleType is a given type the low half is a reading the board keeps as an
+    // offset in another register (below).
+    std::vector<ReadingOffsetForm> readingForms;
     // Decimal: the forms some modules take instead of DecimalSetCommand.
     std::vector<ModuleForm> moduleForms;
     // StepperSpeedPair
@@ -175,6 +191,7 @@ struct ActionButtonDesc {
     int field = -1;
     std::string request;  // MeasureScanValues
     bool optional = true; // hidden until a key entry shows it; else always there
+    bool hiddenUntilShown = true; // false: only disabled until its module shows it
 };
 
 // --- Module key table -------------------------------------------------------------------
@@ -231,12 +248,16 @@ enum class NoKeyRule : uint8_t {
     KeepRfu,        // everything stays "rfu" and disabled; g_ModuleType is not written
     EnableAll,      // module type 46, every control of the "rfu" step enabled again
     UnknownKeepRfu, // module type 46; everything stays "rfu" and disabled
+    DefaultEntry,   // the table's defaultEntry applies
+    KeepTemplate,   // module type noKeyType; no "rfu" step: captions and states stay the template's
 };
 
 struct KeyTable {
     std::vector<ModuleEntry> entries; // searched in this order
     NoKeyRule noKey = NoKeyRule::KeepRfu;
     std::vector<CaptionDesc> noKeyCaptions; // captions given when no key occurs
+    std::optional<ModuleEntry> defaultEntry; // DefaultEntry: its key is not looked for
+    ModuleType noKeyType = kModuleUnknown;   // KeepTemplate
 };
 
 // --- Parameter sheet --------------------------------------------------------------------
@@ -245,8 +266,8 @@ enum class RowKind : uint8_t {
     Value,       // "%s = %d": caption, field
     Speed,       // "%s (in 100 Hz) = %d"
     Flag,        // "%s = %s": check box text, "TRUE"/"FALSE"
-    ChoiceValue, // prefix + "%s = %d": the selected radio's caption, field; skipped when `caption` reads
-                 // "rfu"
+    ChoiceValue, // prefix + "%s = %d": the selected radio's caption (or texts[choice]), field; skipped
+                 // when `caption` reads "rfu"
     ChoiceLine,  // texts[choice] (texts[0] for no choice or one out of range); never skipped
     ThirdSpeed,  // as Speed, with `fallbackField` while the module has no third speed
     // Rows of fixed text (`prefix`), never skipped:
@@ -261,7 +282,7 @@ struct SheetRow {
     int field = -1;
     int choiceField = -1;           // ChoiceValue, ChoiceLine
     std::string prefix;             // ChoiceValue: "contact: "
-    std::vector<std::string> texts; // ChoiceLine
+    std::vector<std::string> texts; // ChoiceLine; ChoiceValue: the sheet's names of the choices
     int fallbackField = -1;         // ThirdSpeed
 };
 
@@ -322,6 +343,14 @@ struct TitleRule {
     std::string title;
 };
 
+// A caption set by a flag's decoded state: `whenSet` while the board reports it on,
+// `whenClear` otherwise.
+struct FlagCaption {
+    int field = -1;
+    int control = 0;
+    std::string whenSet, whenClear;
+};
+
 struct SheetMark {
     std::string key; // the release text contains it
     std::string mark;
@@ -359,6 +388,8 @@ struct EditorDescription {
     KeyTable keys;
     // Controls the "rfu" step leaves as the template has them.
     std::vector<int> rfuKeeps;
+    // Captions that follow a flag as each block decodes it.
+    std::vector<FlagCaption> flagCaptions;
 
     std::vector<SheetMark> sheetMarks; // first match is the mark of the default sheet name
     std::vector<SheetSection> sheet;

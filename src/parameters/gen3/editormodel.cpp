@@ -81,11 +81,11 @@ ParameterEditorModel::ParameterEditorModel(const EditorDescription& description)
         if (c.id != 0 && c.startsDisabled) setEnabled(c.id, false);
         if (c.id != 0 && c.startsHidden) setShown(c.id, false);
     }
-    // The template keeps the optional buttons disabled and hidden.
+    // The template keeps the optional buttons disabled (and most of them hidden).
     for (const auto& a : m_d.actions) {
         if (!a.optional) continue;
         setEnabled(a.control, false);
-        setShown(a.control, false);
+        setShown(a.control, !a.hiddenUntilShown);
     }
 }
 
@@ -430,6 +430,9 @@ void ParameterEditorModel::readExtendedValue()
 
 void ParameterEditorModel::applyRfuStep()
 {
+    // An editor that keeps its template for a text without a key blanks nothing then.
+    const bool blank =
+        m_d.keys.noKey != NoKeyRule::KeepTemplate || FindModuleEntry(m_d.keys, m_release) >= 0;
     // What stays as the template has it keeps (or gets back) its template state.
     auto disable = [&](int control) {
         if (!contains(m_d.rfuKeeps, control)) {
@@ -439,7 +442,7 @@ void ParameterEditorModel::applyRfuStep()
         const ControlDesc* c = FindControl(m_d, control);
         setEnabled(control, !(c && c->startsDisabled));
     };
-    for (size_t i = 0; i < m_d.fields.size(); ++i) {
+    for (size_t i = 0; i < m_d.fields.size() && blank; ++i) {
         const auto& f = m_d.fields[i];
         if (isIdentity(m_d, static_cast<int>(i)) || f.kind == FieldKind::Choice || f.readOnly) continue;
         if (f.caption != 0) setText(f.caption, kRfu);
@@ -447,7 +450,7 @@ void ParameterEditorModel::applyRfuStep()
     }
     for (const auto& r : m_d.registers)
         for (int b : r.setButtons)
-            disable(b);
+            if (blank) disable(b);
     if (m_d.keepsThirdSpeed) {
         m_thirdSpeed = false;
         g_ThirdSpeedPresent = 0;
@@ -459,7 +462,7 @@ void ParameterEditorModel::applyRfuStep()
     for (const auto& a : m_d.actions) {
         if (!a.optional) continue;
         setEnabled(a.control, false);
-        setShown(a.control, false);
+        setShown(a.control, !a.hiddenUntilShown);
     }
 }
 
@@ -475,7 +478,12 @@ void ParameterEditorModel::enableCaption(int control)
 void ParameterEditorModel::applyKeyTable()
 {
     const int index = FindModuleEntry(m_d.keys, m_release);
+    if (index < 0 && m_d.keys.noKey == NoKeyRule::DefaultEntry && m_d.keys.defaultEntry) {
+        applyEntry(*m_d.keys.defaultEntry);
+        return;
+    }
     if (index < 0) {
+        if (m_d.keys.noKey == NoKeyRule::KeepTemplate) g_ModuleType = m_d.keys.noKeyType;
         if (m_d.keys.noKey == NoKeyRule::UnknownKeepRfu) g_ModuleType = kModuleUnknown;
         if (m_d.keys.noKey == NoKeyRule::EnableAll) {
             g_ModuleType = kModuleUnknown;
@@ -490,7 +498,11 @@ void ParameterEditorModel::applyKeyTable()
             setText(c.control, c.text);
         return;
     }
-    const auto& entry = m_d.keys.entries[static_cast<size_t>(index)];
+    applyEntry(m_d.keys.entries[static_cast<size_t>(index)]);
+}
+
+void ParameterEditorModel::applyEntry(const ModuleEntry& entry)
+{
     g_ModuleType = entry.type;
     const bool sub = SubKeyApplies(entry, m_release);
     for (const auto& c : entry.captions) {
@@ -651,11 +663,20 @@ void ParameterEditorModel::decodePage(Page page, const uint8_t* block, uint32_t 
             };
             apply(reg.first, reg.firstIsHigh ? rec.high : rec.low);
             apply(reg.second, reg.firstIsHigh ? rec.low : rec.high);
+            followFlags(reg);
             break;
         }
         }
         m_read[static_cast<size_t>(r)] = true;
     }
+}
+
+void ParameterEditorModel::followFlags(const RegisterDesc& reg)
+{
+    for (const auto& c : m_d.flagCaptions)
+        for (const auto* slots : {&reg.first, &reg.second})
+            for (const auto& s : *slots)
+                if (s.field == c.field) setText(c.control, value(c.field) == 1 ? c.whenSet : c.whenClear);
 }
 
 int64_t ParameterEditorModel::choiceCount(int field) const
@@ -821,8 +842,22 @@ bool ParameterEditorModel::encode(int r, std::vector<uint8_t>* command, bool* ad
         if (!inRange(high, reg.halfMask)) return refuseValue(high, 0, reg.halfMask);
         if (value(low) == 0 && value(high) == 0 && reg.highWhenBothZero != 0)
             setValue(high, reg.highWhenBothZero);
+        for (const auto& form : reg.readingForms) {
+            if (form.type != g_ModuleType) continue;
+            // The module keeps the reading as an offset in a register of its own.
+            const auto reading = static_cast<uint32_t>(value(low));
+            const uint32_t offset = reading > form.subtract ? reading - form.subtract : 0;
+            setValue(form.target, offset);
+            *command = *DecimalSetCommand(RegisterName(form.id), offset);
+            return true;
+        }
         if (value(low) == 0 && reg.lowAtLeastOne) setValue(low, 1);
         if (value(high) == 0 && reg.highAtLeastOne) setValue(high, 1);
+        if (reg.halvesAsBytePair) {
+            *command = BytePairSetCommand(name, static_cast<uint8_t>(0x80 | value(high)),
+                                          static_cast<uint8_t>(0x80 | value(low)));
+            return true;
+        }
         *command = *DecimalSetCommand(name, static_cast<uint32_t>(value(high) * 256 + value(low)));
         return true;
     }

@@ -107,6 +107,9 @@ private:
     void setShown(int control, bool on) { m_shown[control] = on; }
     void enableCaption(int control);
     void applyModules(bool releaseRead);
+    void applyEntry(const ModuleEntry& entry);
+    // Captions that follow the flags of a register just decoded.
+    void followFlags(const RegisterDesc& reg);
     void applyChanges(const std::vector<CaptionDesc>& captions, const std::vector<int>& enable,
                       const std::vector<int>& disable, bool thirdSpeed, int extendedRead);
     bool conditionHolds(const KeyCondition& c) const;

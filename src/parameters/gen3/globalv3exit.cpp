@@ -28,7 +28,6 @@ constexpr std::array<const char*, 8> kFolderLines{"Connected Folder = No connect
                                                   "Connected Folder = KAS-Folder",
                                                   "Connected Folder = Tavo-Modul",
                                                   "Connected Folder = Neopost DS-200"};
-const char* const kFolderHeading = "--- connected folde type / next modul -------------------------";
 
 // The flags in check box order: "dev 1".."dev 7", "dev 9".."dev 15", "dev 20".."dev 23".
 constexpr std::array<int, 18> kDevNumbers{1, 2, 3, 4, 5, 6, 7, 9, 10, 11, 12, 13, 14, 15, 20, 21, 22, 23};
@@ -144,7 +143,7 @@ EditorDescription build()
     SheetSection integers{kSheetIntegerHeading, {}};
     for (int n = 0; n < 16; ++n)
         integers.rows.push_back({RowKind::Value, Caption(n), RegField(n)});
-    SheetSection folders{kFolderHeading, {}};
+    SheetSection folders{kConnectedFolderHeading, {}};
     SheetRow folderLine{RowKind::ChoiceLine, 0, -1, kFolderField};
     folderLine.texts.assign(kFolderLines.begin(), kFolderLines.end());
     folders.rows.push_back(folderLine);
@@ -154,6 +153,18 @@ EditorDescription build()
 }
 
 } // namespace
+
+const char* const kConnectedFolderHeading = "--- connected folde type / next modul -------------------------";
+
+const std::array<const char*, 8>& ConnectedFolderCaptions()
+{
+    return kFolderCaptions;
+}
+
+const std::array<const char*, 8>& ConnectedFolderLines()
+{
+    return kFolderLines;
+}
 
 const EditorDescription& GlobalV3ExitDescription()
 {

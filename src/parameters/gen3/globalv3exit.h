@@ -1,10 +1,18 @@
 #pragma once
 #include "editordescription.h"
 
+#include <array>
+
 // CParGlobalV3ExitDlg: the generation-3 editor of the output-transport board. The first
 // byte of D2 carries the connected folder (a choice of eight, bits 0-2) beside four
 // flags; the Unlock button lifts the board's parameter lock once per opening.
 const EditorDescription& GlobalV3ExitDescription();
+
+// The connected folder, choice 0 to 7: its radio captions (code page 1252), its sheet
+// lines and their heading. The earlier output-module editor offers the same choice.
+const std::array<const char*, 8>& ConnectedFolderCaptions();
+const std::array<const char*, 8>& ConnectedFolderLines();
+extern const char* const kConnectedFolderHeading;
 
 namespace GlobalV3Exit {
 constexpr int kRelease = 2093, kSerial = 2094, kCounter = 2095;

@@ -114,7 +114,8 @@ std::string ParameterSheetText(const ParameterEditorModel& m)
                 const size_t index =
                     choice >= 0 && static_cast<size_t>(choice) < last ? static_cast<size_t>(choice) : last;
                 // A group without a choice names no sensor it was never set to.
-                const std::string chosen = choice < 0 ? std::string("no selection") : label(m, radios[index]);
+                const std::string named = index < row.texts.size() ? row.texts[index] : label(m, radios[index]);
+                const std::string chosen = choice < 0 ? std::string("no selection") : named;
                 addLine(out, row.prefix + chosen + " = " + unsignedText(m.value(row.field)));
                 break;
             }

@@ -4,6 +4,10 @@
 #include "gen3testing.h"
 #include "global.h"
 
+#include <fstream>
+#include <iterator>
+#include <string>
+
 namespace earliertesting {
 
 // CParGlobalDlg as at the end of its start-up's module step.
@@ -40,5 +44,14 @@ inline int SetOf(uint8_t reg)
 {
     return RowOf(reg).set;
 }
+
+#ifdef EARLIER_TEST_DATA
+// A file of the tests' data folder, byte for byte.
+inline std::string Fixture(const std::string& name)
+{
+    std::ifstream in(std::string(EARLIER_TEST_DATA) + "/" + name, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+#endif
 
 } // namespace earliertesting

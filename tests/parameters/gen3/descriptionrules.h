@@ -100,7 +100,14 @@ TEST_P(DescriptionRules, EveryCaptionOfTheKeyTableCaptionsAnExistingField)
         EXPECT_FALSE(c.text.empty()) << key;
         EXPECT_NE(c.text, "rfu") << key;
     };
-    for (const auto& e : d().keys.entries) {
+    std::vector<const ModuleEntry*> entries;
+    for (const auto& e : d().keys.entries)
+        entries.push_back(&e);
+    // The entry for a text without a key keeps the same rules.
+    EXPECT_EQ(d().keys.defaultEntry.has_value(), d().keys.noKey == NoKeyRule::DefaultEntry);
+    if (d().keys.defaultEntry) entries.push_back(&*d().keys.defaultEntry);
+    for (const ModuleEntry* entry : entries) {
+        const ModuleEntry& e = *entry;
         std::set<int> captioned;
         for (const auto& c : e.captions) {
             check(c, e.key);

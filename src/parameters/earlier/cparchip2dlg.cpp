@@ -1,0 +1,1 @@
+#include "cparchip2dlg.h"

@@ -1,0 +1,1 @@
+#include "parchip8dlg.h"
