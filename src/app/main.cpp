@@ -2,6 +2,7 @@
 #include "commandlinetools.h"
 #include "earliertools.h"
 #include "flashc165tools.h"
+#include "flashxc800tools.h"
 #include "mainframe.h"
 #include "motortools.h"
 #include "ombraxtools.h"
@@ -51,6 +52,7 @@ int main(int argc, char** argv)
     InstallMotorCheckTools();
     InstallSensorCheckTools();
     InstallFlashC165Tools();
+    InstallFlashXC800Tools();
     InstallBoardServiceTools();
     InstallChipTestTools();
     InstallCommandLineTools();

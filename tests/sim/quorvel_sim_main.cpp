@@ -5,10 +5,11 @@
 // takes a new serial number ("F1") and the card counter clear ("FD"). A
 // release text of an earlier controller (second character '3' or below) makes it an
 // earlier board: one register block, in nibble groups to an addressed "FB", and "F4".
-// With --c165 it is a C165 board in its bootstrap mode instead, for Flashtool C165.
+// With --c165 it is a C165 board in its bootstrap mode instead, for Flashtool C165; with
+// --xc800 an XC800 in its bootstrap loader, for Flashtool XC800.
 //   quorvel-sim [--port N] [--release TEXT] [--address A] [--fault NAME] [--card IDENTITY]
 //               [--extended VALUE] [--chip [--pcsc-state FILE]] [--c165 20|25] [--card-side]
-//               [--paper-side ombrax|lanvik-win|lanvik-dos]
+//               [--paper-side ombrax|lanvik-win|lanvik-dos] [--xc800 ID|none]
 //   quorvel-sim --port N --commandline   replies in two chunks, for the RS232 command line
 //   quorvel-sim --sniffer A B            a host and a board talking, seen on COMA and COMB
 #include "c165sim.h"
@@ -25,6 +26,7 @@
 #include "serviceboard.h"
 #include "simboard.h"
 #include "snifferline.h"
+#include "xc800sim.h"
 
 #include <chrono>
 #include <csignal>
@@ -34,6 +36,7 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <thread>
 
@@ -135,6 +138,7 @@ int main(int argc, char** argv)
     bool commandLine = false;
     unsigned snifferA = 0, snifferB = 0;
     int c165Clock = 0;
+    std::string xc800;
     bool cardSide = false;
     std::string paperSide;
     for (int i = 1; i < argc; ++i) {
@@ -160,6 +164,8 @@ int main(int argc, char** argv)
             commandLine = true;
         else if (a == "--c165")
             c165Clock = std::atoi(next().c_str());
+        else if (a == "--xc800")
+            xc800 = next();
         else if (a == "--card-side")
             cardSide = true;
         else if (a == "--paper-side")
@@ -171,7 +177,8 @@ int main(int argc, char** argv)
             std::printf("usage: quorvel-sim [--port N] [--release TEXT] [--address A] "
                         "[--fault silent|repeat|refuse|truncated|chunked|endless|garbage] [--card IDENTITY] "
                         "[--extended VALUE] [--chip [--pcsc-state FILE]] [--c165 20|25]\n"
-                        "                   [--card-side] [--paper-side ombrax|lanvik-win|lanvik-dos]\n"
+                        "                   [--card-side] [--paper-side ombrax|lanvik-win|lanvik-dos] "
+                        "[--xc800 ID|none]\n"
                         "       quorvel-sim [--port N] --commandline [--release TEXT]\n"
                         "       quorvel-sim --sniffer A B [--release TEXT] [--fault NAME]\n"
                         "  --card makes it a card device that answers \"69\" with IDENTITY\n"
@@ -183,7 +190,11 @@ int main(int argc, char** argv)
                         "  --sniffer A B lets a host ask a board \"FF\" and \"F9\" every second; what the\n"
                         "    host sends arrives on COMA, what the board answers on COMB\n"
                         "  --c165 makes it a C165 board (20 or 25 MHz) waiting in its bootstrap loader\n"
-                        "  --card-side and --paper-side make it a side of the card-mailing line\n");
+                        "  --card-side and --paper-side make it a side of the card-mailing line\n"
+                        "  --xc800 makes it an XC800 in its bootstrap loader that reports ID (eight hex\n"
+                        "    digits, 0B980163 for an XC888 - 8FFA 5V AC), or an XC866-4FFx that reports\n"
+                        "    none; it takes the LIN synchronisation without breaks (a pseudo-terminal\n"
+                        "    carries none)\n");
             return a == "--help" ? 0 : 2;
         }
     }
@@ -211,6 +222,12 @@ int main(int argc, char** argv)
     // A fixed seed: the untouched flash reads the same in every session.
     SimC165 c165(165, c165Clock == 25 ? 0xD5 : 0xB5);
     if (c165Clock != 0) AttachC165(board, c165);
+    std::optional<uint32_t> xc800Identification;
+    if (!xc800.empty() && xc800 != "none")
+        xc800Identification = static_cast<uint32_t>(std::strtoul(xc800.c_str(), nullptr, 16));
+    SimXC800 xc800Controller(800, xc800Identification);
+    xc800Controller.setRequireBreaks(false);
+    if (!xc800.empty()) AttachXC800(board, xc800Controller);
     std::unique_ptr<ChipStationSim> station;
     std::mutex readersMutex;
     std::map<int, std::vector<uint8_t>> contacted;
@@ -269,6 +286,8 @@ int main(int argc, char** argv)
             std::printf("request: %s\n", printable(texts[shown]).c_str());
         for (const auto& e : c165.takeEvents())
             std::printf("C165: %s\n", e.c_str());
+        for (const auto& e : xc800Controller.takeEvents())
+            std::printf("XC800: %s\n", e.c_str());
         std::fflush(stdout);
     }
     board.stop();
