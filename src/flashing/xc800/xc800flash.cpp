@@ -225,6 +225,11 @@ bool XC800FlashTool::synchronise()
             startTimer(kAnswerMs);
         }
         if (WaitBootstrapReply(false)) return true;
+        // A loader that answers at once but not with an acknowledge (a block error while it
+        // still finds the baud rate) gets the rest of the period before the next try, so
+        // the line is not flooded.
+        while (!g_FlashTimerFired && !g_FlashAbort && m_timer.running())
+            FlashWaitPass(m_timer);
     }
     return false;
 }

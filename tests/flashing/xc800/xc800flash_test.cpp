@@ -298,6 +298,8 @@ TEST(XC800Sync, ABlockErrorWhileSynchronisingIsPassedOver)
     bench.flash();
     EXPECT_TRUE(bench.prompt.shown.empty()) << bench.prompt.texts().front();
     EXPECT_EQ(bench.board.frames('S'), 2);
+    // The next try waits for the rest of the period rather than flooding the line.
+    EXPECT_GE(bench.clock.clock.nowMs(), 100 + 500);
     EXPECT_EQ(bench.tool.chipName(), "XC866-4FFx");
     EXPECT_EQ(bench.lamp(), FlashLamp::Green);
 }
