@@ -393,7 +393,7 @@ void flashC165(FlashFault when, FaultyLine& line, const ToolRow& row)
 {
     CloseComPort(g_ComHandle); // the tool opens its own port
     ResetFlashState();
-    const std::string hex = ::testing::TempDir() + "robust-c165.hex";
+    const std::string hex = line.folder.path() + "/robust-c165.hex"; // one per row: rows run side by side
     WriteTextFile(hex, HexFileFor({{0x0100, Pattern(40, 1)}, {0x10000, Pattern(40, 2)}}));
     // The controllers outlive the board's thread, which is stopped before they go.
     std::deque<SimC165> controllers;
@@ -461,7 +461,8 @@ void flashXC800(FlashFault when, FaultyLine& line, const ToolRow& row)
 {
     CloseComPort(g_ComHandle); // the tool opens its own port
     ResetFlashState();
-    const std::string hex = ::testing::TempDir() + "robust-xc800.hex";
+    // In the line's own folder: the rows run side by side in processes of their own.
+    const std::string hex = line.folder.path() + "/robust-xc800.hex";
     WriteTextFile(hex, HexFileFor({{0x0100, Pattern(200, 1)}}));
     // The controllers outlive the board's thread, which is stopped before they go.
     std::deque<SimXC800> controllers;
