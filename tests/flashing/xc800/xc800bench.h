@@ -13,6 +13,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <unistd.h>
 #include <vector>
 
 // The XC800 engine on a fake line to a simulated controller, on the fake clock: every
@@ -44,8 +45,9 @@ public:
         });
         tool.members().portText = "COM4";
         tool.members().baudText = "115200";
-        hexPath =
-            ::testing::TempDir() + "xc800-bench-" + std::to_string(reinterpret_cast<uintptr_t>(this)) + ".hex";
+        // Tests run side by side in processes of their own.
+        hexPath = ::testing::TempDir() + "xc800-bench-" + std::to_string(::getpid()) + "-" +
+                  std::to_string(reinterpret_cast<uintptr_t>(this)) + ".hex";
     }
     ~XC800Bench() override
     {
