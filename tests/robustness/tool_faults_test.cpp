@@ -22,8 +22,6 @@
 #include "c165flash.h"
 #include "c165sim.h"
 #include "cardruns.h"
-#include "xc800flash.h"
-#include "xc800sim.h"
 #include "chipstation.h"
 #include "chiptest.h"
 #include "commandline.h"
@@ -44,6 +42,8 @@
 #include "ombrel.h"
 #include "sensorcheck.h"
 #include "tempworkdir.h"
+#include "xc800flash.h"
+#include "xc800sim.h"
 
 #include "boardservice.h"
 #include "serviceboard.h"
