@@ -3,6 +3,7 @@
 #include "earliertools.h"
 #include "feedertools.h"
 #include "flashc165tools.h"
+#include "flashxc800tools.h"
 #include "fm204tools.h"
 #include "lanviktools.h"
 #include "mainframe.h"
@@ -56,6 +57,7 @@ int main(int argc, char** argv)
     InstallMotorCheckTools();
     InstallSensorCheckTools();
     InstallFlashC165Tools();
+    InstallFlashXC800Tools();
     InstallBoardServiceTools();
     InstallChipTestTools();
     InstallCommandLineTools();

@@ -209,7 +209,9 @@ void CMainFrame::buildMenus()
     addCommand(
         setup, 32841, "Flashtool C165", "flash new firmware on the card-labeling machine boards or higher",
         [&hooks] { hooks.flashC165(); }, [&hooks] { return bool(hooks.flashC165); });
-    addCommand(setup, 32842, "Flashtool XC800", "flash new firmware on the controller boards or higher", {});
+    addCommand(
+        setup, 32842, "Flashtool XC800", "flash new firmware on the controller boards or higher",
+        [&hooks] { hooks.flashXC800(); }, [&hooks] { return bool(hooks.flashXC800); });
     addCommand(
         setup, 32789, "&SF", nullptr, [&hooks] { hooks.serviceDialog(); },
         [&hooks] { return bool(hooks.serviceDialog); });

@@ -94,6 +94,14 @@ bool SetBreakState(const ComHandle& handle, bool on)
     return handle && handle->setBreak(on);
 }
 
+bool SendBreak(const ComHandle& handle, int ms)
+{
+    const bool on = SetBreakState(handle, true);
+    DelayMs(ms);
+    const bool off = SetBreakState(handle, false);
+    return on && off;
+}
+
 bool PortVanished(const ComHandle& handle)
 {
     return !handle || handle->vanished();

@@ -47,6 +47,9 @@ void SettleAndPurge(const ComHandle& handle);
 // CTS input; true on lines without modem lines (pseudo-terminals).
 bool GetCtsState(const ComHandle& handle);
 bool SetBreakState(const ComHandle& handle, bool on);
+// Holds the line in break for ms milliseconds, then releases it; the wait takes no window
+// messages. False when the line refused either change (it is released all the same).
+bool SendBreak(const ComHandle& handle, int ms);
 // Whether the line has vanished; its first report is shown, later ones are not.
 bool PortVanished(const ComHandle& handle);
 void ReportPortFailure(const ComHandle& handle, const std::string& text, MsgIcon icon);

@@ -13,6 +13,7 @@ struct ToolHooks {
     std::function<void(bool isV3)> adcCheck;        // CAdcDlg with its generation flag
     std::function<void()> parameterEditor;          // OpenParameterEditor
     std::function<void()> flashC165;                // CFlashC165Dlg (opens its own port)
+    std::function<void()> flashXC800;               // CFlashXC800Dlg (opens its own port)
     std::function<void()> serviceDialog;            // CPasswordDlg (Setup/SF, no port opened)
     std::function<void()> chipTest;                 // CChipDlg
     std::function<void()> rs232CommandLine;         // CRS232CommandLineDlg on the open port

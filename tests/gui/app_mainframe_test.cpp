@@ -31,11 +31,9 @@ namespace {
 // The commands that open the selected port first.
 const int kGuardedCommands[] = {32771, 32772, 32844, 32809, 32778, 32779, 32814,
                                  32810, 32829, 32817, 32816, 32775, 32812, 32832};
-// The commands whose tools are not part of the program yet.
-const int kLaterTools[] = {32842};
 // The commands that need a tool launcher.
-const int kLaunchedTools[] = {32771, 32772, 32844, 32809, 32829, 32789, 32817, 32836,
-                              32841, 32788, 32777, 32816, 32775, 32812, 32781, 32832};
+const int kLaunchedTools[] = {32771, 32772, 32844, 32809, 32829, 32789, 32817, 32836, 32841,
+                              32788, 32777, 32816, 32775, 32812, 32781, 32832, 32842};
 
 // Records what the tools were started with and in which state.
 struct ToolRecord {
@@ -62,6 +60,7 @@ void installHooks(ToolRecord& r)
     toolHooks().rs232Sniffer = [note] { note(QStringLiteral("sniffer")); };
     toolHooks().rs232Server = [note] { note(QStringLiteral("server")); };
     toolHooks().flashC165 = [note] { note(QStringLiteral("flash c165")); };
+    toolHooks().flashXC800 = [note] { note(QStringLiteral("flash xc800")); };
     toolHooks().mailingLine = [note] { note(QStringLiteral("mailing line")); };
     toolHooks().chipTest = [note] { note(QStringLiteral("chip")); };
     toolHooks().feederTest = [note] { note(QStringLiteral("feeder")); };
@@ -306,10 +305,6 @@ private slots:
         makeFrame("COM=5");
         for (int id : kLaunchedTools)
             QVERIFY2(!m_frame->action(id)->isEnabled(), qPrintable(QString::number(id)));
-        for (int id : kLaterTools) {
-            QVERIFY2(m_frame->action(id), qPrintable(QString::number(id)));
-            QVERIFY2(!m_frame->action(id)->isEnabled(), qPrintable(QString::number(id)));
-        }
         for (int id : {32778, 32779, 32814, 32810, 32780, 32845, 32773, 57664, 57607})
             QVERIFY2(m_frame->action(id)->isEnabled(), qPrintable(QString::number(id)));
 
@@ -318,8 +313,6 @@ private slots:
         m_frame->refreshCommands();
         for (int id : kLaunchedTools)
             QVERIFY2(m_frame->action(id)->isEnabled(), qPrintable(QString::number(id)));
-        for (int id : kLaterTools)
-            QVERIFY(!m_frame->action(id)->isEnabled());
         // Each command's id names its action.
         QCOMPARE(m_frame->findChild<QAction*>(QStringLiteral("id32771")), m_frame->action(32771));
     }

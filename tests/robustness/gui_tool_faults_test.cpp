@@ -8,6 +8,7 @@
 #include "earliertools.h"
 #include "flashc165tools.h"
 #include "feedertools.h"
+#include "flashxc800tools.h"
 #include "flashrun.h"
 #include "fm204scanner.h"
 #include "fm204tools.h"
@@ -30,6 +31,7 @@
 #include "sniffertools.h"
 #include "tooldialog.h"
 #include "toolhooks.h"
+#include "xc800sim.h"
 
 #include <QAction>
 #include <QApplication>
@@ -133,6 +135,7 @@ private slots:
         InstallMotorCheckTools();
         InstallParameterEditorTools();
         InstallFlashC165Tools();
+        InstallFlashXC800Tools();
         InstallBoardServiceTools();
         InstallEarlierParameterEditorTools();
         InstallChipTestTools();
@@ -408,6 +411,94 @@ private slots:
         QCOMPARE(runTool(), int(FlashLamp::Green));
         QVERIFY(prompt.shown.empty());
         QVERIFY(WaitUntil([&] { return healthy.endByteReceived(); }));
+        line.board.stop();
+    }
+
+    // Setup/Flashtool XC800 on a board that misbehaves from the start: the run keeps
+    // synchronising until the technician presses "Abort", or stops with one message at
+    // noise or a vanished line; the tool closes with "Exit", and the next run through the
+    // menu flashes the board once it behaves.
+    void xc800FlashToolUnderFault_data()
+    {
+        QTest::addColumn<Fault>("fault");
+        QTest::addColumn<QString>("message");
+        QTest::addRow("silent") << Fault::Silent << QString();
+        QTest::addRow("garbage") << Fault::Garbage << QStringLiteral("unknown Byte received 0x");
+        QTest::addRow("endless") << Fault::Endless << QStringLiteral("unknown Byte received 0x58");
+        QTest::addRow("hang-up") << Fault::HangUpOnRequest << QStringLiteral("Cannot retrieve COM data");
+    }
+
+    void xc800FlashToolUnderFault()
+    {
+        QFETCH(Fault, fault);
+        QFETCH(QString, message);
+        // The controllers outlive the board's thread.
+        std::deque<SimXC800> controllers;
+        SimulatedLine line;
+        for (unsigned n = 1; n <= 32; ++n)
+            if (n != line.port())
+                QFile::link(QStringLiteral("/dev/null"),
+                            QStringLiteral("%1/COM%2").arg(QString::fromStdString(line.folder())).arg(n));
+        AttachXC800(line.board, controllers.emplace_back(1));
+        line.board.setFault(fault);
+        RecordingPrompt prompt;
+        CMainFrame frame;
+        frame.show();
+        g_ReplyTimeout = 1.0;
+        const QString hex = m_workDir.filePath(QStringLiteral("robust-xc800.hex"));
+        WriteTextFile(hex.toStdString(), HexFileFor({{0x100, Pattern(64, 1)}}));
+        g_FlashXC800.firmwareFile = hex.toStdString();
+        g_FlashXC800.port = static_cast<int>(line.port());
+
+        // Opens the tool from the menu, runs Flash (pressing Abort after a while), then
+        // Exit; the status square after the run.
+        auto runTool = [&] {
+            int lamp = -1;
+            WhenModal([&](QWidget* w) {
+                auto* exit = w->findChild<QPushButton*>(QStringLiteral("id1"));
+                auto* flash = w->findChild<QPushButton*>(QStringLiteral("id1942"));
+                QElapsedTimer since;
+                since.start();
+                QTimer technician;
+                technician.setInterval(50);
+                QObject::connect(&technician, &QTimer::timeout, [&] {
+                    if (since.elapsed() > 1200 && exit->text() == QStringLiteral("Abort")) exit->click();
+                });
+                technician.start();
+                flash->click();
+                technician.stop();
+                lamp = w->findChild<QLabel*>(QStringLiteral("id1944"))->property("lamp").toInt();
+                exit->click();
+            });
+            QElapsedTimer took;
+            took.start();
+            frame.action(32842)->trigger();
+            [&] { QVERIFY2(took.elapsed() < 20000, "the tool did not end"); }();
+            return lamp;
+        };
+
+        QCOMPARE(runTool(), int(FlashLamp::Red));
+        if (message.isEmpty()) {
+            QVERIFY(prompt.shown.empty());
+        } else {
+            QCOMPARE(prompt.shown.size(), size_t(1));
+            QVERIFY2(QString::fromStdString(prompt.texts().front()).startsWith(message),
+                     prompt.texts().front().c_str());
+        }
+        QVERIFY(!g_ComHandle);
+        QCOMPARE(g_Flashing, 0);
+        QVERIFY(!frame.commandRunning());
+
+        // The board behaves again (a vanished one is plugged in anew).
+        line.board.stop();
+        line.board.setFault(Fault::None);
+        QVERIFY(line.board.start(line.folder(), line.port()));
+        SimXC800& healthy = controllers.emplace_back(2);
+        AttachXC800(line.board, healthy);
+        prompt.shown.clear();
+        QCOMPARE(runTool(), int(FlashLamp::Green));
+        QVERIFY(prompt.shown.empty());
+        QVERIFY(WaitUntil([&] { return healthy.phase() == SimXC800::Phase::Running; }));
         line.board.stop();
     }
 

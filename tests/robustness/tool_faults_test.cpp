@@ -47,6 +47,8 @@
 #include "sensorcheck.h"
 #include "tempworkdir.h"
 #include <unistd.h>
+#include "xc800flash.h"
+#include "xc800sim.h"
 
 #include "boardservice.h"
 #include "serviceboard.h"
@@ -501,7 +503,7 @@ void flashC165(FlashFault when, FaultyLine& line, const ToolRow& row)
 {
     CloseComPort(g_ComHandle); // the tool opens its own port
     ResetFlashState();
-    const std::string hex = ::testing::TempDir() + "robust-c165-" + std::to_string(getpid()) + ".hex";
+    const std::string hex = line.folder.path() + "/robust-c165.hex"; // one per row: rows run side by side
     WriteTextFile(hex, HexFileFor({{0x0100, Pattern(40, 1)}, {0x10000, Pattern(40, 2)}}));
     // The controllers outlive the board's thread, which is stopped before they go.
     std::deque<SimC165> controllers;
@@ -547,6 +549,79 @@ void flashC165(FlashFault when, FaultyLine& line, const ToolRow& row)
     tool.OnFlash();
     EXPECT_TRUE(after.shown.empty()) << after.texts().front();
     EXPECT_EQ(view.last.lamp, FlashLamp::Green);
+    EXPECT_TRUE(controller->protocolErrors().empty());
+    line.board.stop();
+}
+
+// Flashtool XC800, whose run opens its own port. The board fails from the start (the run
+// keeps synchronising until the technician aborts, says once that the line has gone, or
+// stops at the first byte that is no answer of the loader) or once the loader has
+// answered the synchronisation (the identification or the erase goes wrong). Either way
+// the run ends red, the program is never started and the port is closed; once the board is
+// reset, the next run flashes it.
+class XC800FaultView : public XC800View {
+public:
+    void readControls(XC800Members&) override {}
+    void showMembers(const XC800Members& m) override { last = m; }
+    void setRunning(bool) override {}
+    XC800Members last;
+};
+
+void flashXC800(FlashFault when, FaultyLine& line, const ToolRow& row)
+{
+    CloseComPort(g_ComHandle); // the tool opens its own port
+    ResetFlashState();
+    // In the line's own folder: the rows run side by side in processes of their own.
+    const std::string hex = line.folder.path() + "/robust-xc800.hex";
+    WriteTextFile(hex, HexFileFor({{0x0100, Pattern(200, 1)}}));
+    // The controllers outlive the board's thread, which is stopped before they go.
+    std::deque<SimXC800> controllers;
+    auto attach = [&](bool armed) {
+        SimXC800& c = controllers.emplace_back(static_cast<uint32_t>(controllers.size() + 1));
+        auto pending = std::make_shared<std::atomic<bool>>(armed);
+        line.board.setByteHandler(
+            [&c, &line, pending, fault = row.fault](const std::vector<uint8_t>& in) -> SimBoard::Reply {
+                auto out = c.take(in);
+                // The fault takes over from the next bytes on.
+                if (c.phase() == SimXC800::Phase::Loader && pending->exchange(false)) line.board.setFault(fault);
+                if (out.empty()) return std::nullopt;
+                return out;
+            });
+        return &c;
+    };
+    if (when == FlashFault::OnceLoaded) line.board.setFault(Fault::None);
+    SimXC800* controller = attach(when == FlashFault::OnceLoaded);
+
+    XC800FaultView view;
+    XC800FlashTool tool(view);
+    g_PortPresent[kPort] = 1;
+    tool.members().portText = "COM" + std::to_string(kPort);
+    tool.members().baudText = "115200";
+    tool.members().firmwareFile = hex;
+    // The technician gives up after a while of synchronising.
+    const auto start = std::chrono::steady_clock::now();
+    setEventPump([&] {
+        if (g_Flashing && !g_FlashAbort && std::chrono::steady_clock::now() - start > std::chrono::milliseconds(1500))
+            tool.OnOK();
+    });
+    tool.OnFlash();
+    setEventPump(nullptr);
+    EXPECT_EQ(view.last.lamp, FlashLamp::Red);
+    EXPECT_FALSE(showsFault(view.last.status)) << view.last.status;
+    EXPECT_NE(controller->phase(), SimXC800::Phase::Running);
+    EXPECT_FALSE(g_ComHandle);
+    EXPECT_EQ(g_Flashing, 0);
+
+    // The board reset (and plugged in anew): the next run flashes it.
+    line.board.stop();
+    line.board.setFault(Fault::None);
+    ASSERT_TRUE(line.board.start(line.folder.path(), kPort));
+    controller = attach(false);
+    RecordingPrompt after;
+    tool.OnFlash();
+    EXPECT_TRUE(after.shown.empty()) << after.texts().front();
+    EXPECT_EQ(view.last.lamp, FlashLamp::Green);
+    EXPECT_EQ(controller->phase(), SimXC800::Phase::Running);
     EXPECT_TRUE(controller->protocolErrors().empty());
     line.board.stop();
 }
@@ -1044,6 +1119,27 @@ std::vector<ToolRow> rows()
             f == Fault::Garbage || f == Fault::Endless ? "Cannot erase flash" : "Timeout reading from Port";
         t.push_back({"FlashC165Loaded", f, {message}, 0, [](FaultyLine& l, const ToolRow& r) {
                          flashC165(FlashFault::OnceLoaded, l, r);
+                     }});
+    }
+    // A board that stays silent keeps the run synchronising until the technician aborts;
+    // noise is no answer of the loader and stops the run at its first byte ("#" after the
+    // garbage's 0x7F, which asks for eight more bytes, is no acknowledge: passed over while
+    // synchronising); a vanished line is said once.
+    for (Fault f : kFaults) {
+        std::vector<std::string> messages;
+        if (f == Fault::Garbage || f == Fault::Endless) messages = {"unknown Byte received 0x"};
+        if (!lineSurvives(f)) messages = {"Cannot retrieve COM data"};
+        t.push_back({"FlashXC800", f, messages, 0,
+                     [](FaultyLine& l, const ToolRow& r) { flashXC800(FlashFault::FromTheStart, l, r); }});
+    }
+    // Once the loader answered: a silent one is taken as an XC866 that then does not
+    // acknowledge the erase; noise stops the run as before.
+    for (Fault f : kFaults) {
+        std::vector<std::string> messages{"No reply from controler"};
+        if (f == Fault::Garbage || f == Fault::Endless) messages = {"unknown Byte received 0x"};
+        if (!lineSurvives(f)) messages = {"Cannot retrieve COM data"};
+        t.push_back({"FlashXC800Loaded", f, messages, 0, [](FaultyLine& l, const ToolRow& r) {
+                         flashXC800(FlashFault::OnceLoaded, l, r);
                      }});
     }
     for (Fault f : kFaults) {

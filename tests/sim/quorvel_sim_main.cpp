@@ -5,13 +5,15 @@
 // takes a new serial number ("F1") and the card counter clear ("FD"). A
 // release text of an earlier controller (second character '3' or below) makes it an
 // earlier board: one register block, in nibble groups to an addressed "FB", and "F4".
-// With --c165 it is a C165 board in its bootstrap mode instead, for Flashtool C165.
+// With --c165 it is a C165 board in its bootstrap mode instead, for Flashtool C165; with
+// --xc800 an XC800 in its bootstrap loader, for Flashtool XC800.
 // --card-channel and --card-mailing give it the parameter commands of the card-labeling
 // machine's card channel or of the card-mailing machine's controller.
 //   quorvel-sim [--port N] [--release TEXT] [--address A] [--fault NAME] [--card IDENTITY]
 //               [--extended VALUE] [--chip [--stations N] [--feeder-stock N] [--pcsc-state FILE]]
 //               [--c165 20|25] [--card-side]
 //               [--paper-side ombrax|lanvik-win|lanvik-dos] [--card-channel | --card-mailing]
+//               [--xc800 ID|none]
 //   quorvel-sim --port N --commandline   replies in two chunks, for the RS232 command line
 //   quorvel-sim --sniffer A B            a host and a board talking, seen on COMA and COMB
 //   quorvel-sim --mailing-line A B       a card-mailing line: card station on COMA, paper side on COMB
@@ -43,6 +45,7 @@
 #include "serviceboard.h"
 #include "simboard.h"
 #include "snifferline.h"
+#include "xc800sim.h"
 
 #include <algorithm>
 #include <chrono>
@@ -53,6 +56,7 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <thread>
 
@@ -264,6 +268,7 @@ int main(int argc, char** argv)
     unsigned lineCard = 0, linePaper = 0;
     int stock = -1;
     int c165Clock = 0;
+    std::string xc800;
     bool cardSide = false;
     std::string paperSide;
     bool cardChannel = false, cardMailing = false;
@@ -305,6 +310,8 @@ int main(int argc, char** argv)
             everyMs = std::max(100, std::atoi(next().c_str()));
         else if (a == "--c165")
             c165Clock = std::atoi(next().c_str());
+        else if (a == "--xc800")
+            xc800 = next();
         else if (a == "--card-side")
             cardSide = true;
         else if (a == "--paper-side")
@@ -340,7 +347,7 @@ int main(int argc, char** argv)
                         "[--extended VALUE] [--chip [--stations N] [--feeder-stock N] [--pcsc-state FILE]]\n"
                         "                   [--c165 20|25]\n"
                         "                   [--card-side] [--paper-side ombrax|lanvik-win|lanvik-dos]\n"
-                        "                   [--card-channel | --card-mailing]\n"
+                        "                   [--card-channel | --card-mailing] [--xc800 ID|none]\n"
                         "       quorvel-sim [--port N] --commandline [--release TEXT]\n"
                         "       quorvel-sim --sniffer A B [--release TEXT] [--fault NAME]\n"
                         "       quorvel-sim --mailing-line A B [--stock CARDS] [--fault NAME]\n"
@@ -373,7 +380,12 @@ int main(int argc, char** argv)
                         "  --lanvik A B runs a card-labeling machine's encoder on COMA and its mechanic on\n"
                         "    COMB; --protocol sets the mechanic's parameter F0 (0: echo replies) (Test/Lanvik)\n"
                         "  --ombrel makes it a card-mailing machine whose sheet scanner answers ANSWER and\n"
-                        "    CR LF to \"21\" (an empty ANSWER: silent) (Test/Ombrel/Ombrax)\n");
+                        "    CR LF to \"21\" (an empty ANSWER: silent) (Test/Ombrel/Ombrax)\n"
+
+                        "  --xc800 makes it an XC800 in its bootstrap loader that reports ID (eight hex\n"
+                        "    digits, 0B980163 for an XC888 - 8FFA 5V AC), or an XC866-4FFx that reports\n"
+                        "    none; it takes the LIN synchronisation without breaks (a pseudo-terminal\n"
+                        "    carries none)\n");
             return a == "--help" ? 0 : 2;
         }
     }
@@ -406,6 +418,12 @@ int main(int argc, char** argv)
     // A fixed seed: the untouched flash reads the same in every session.
     SimC165 c165(165, c165Clock == 25 ? 0xD5 : 0xB5);
     if (c165Clock != 0) AttachC165(board, c165);
+    std::optional<uint32_t> xc800Identification;
+    if (!xc800.empty() && xc800 != "none")
+        xc800Identification = static_cast<uint32_t>(std::strtoul(xc800.c_str(), nullptr, 16));
+    SimXC800 xc800Controller(800, xc800Identification);
+    xc800Controller.setRequireBreaks(false);
+    if (!xc800.empty()) AttachXC800(board, xc800Controller);
     std::unique_ptr<ChipStationSim> station;
     std::mutex readersMutex;
     std::map<int, std::vector<uint8_t>> contacted;
@@ -489,6 +507,8 @@ int main(int argc, char** argv)
             std::printf("request: %s\n", printable(texts[shown]).c_str());
         for (const auto& e : c165.takeEvents())
             std::printf("C165: %s\n", e.c_str());
+        for (const auto& e : xc800Controller.takeEvents())
+            std::printf("XC800: %s\n", e.c_str());
         std::fflush(stdout);
     }
     board.stop();

@@ -111,6 +111,7 @@ bool FakePort::cts(bool& present)
 bool FakePort::setBreak(bool on)
 {
     breaks.push_back(on);
+    if (onBreak) onBreak(on);
     return true;
 }
 

@@ -20,6 +20,9 @@ public:
     void deliver(const std::string& bytes, int64_t delayMs = 0);
     // Called with each write call's bytes; may schedule replies.
     std::function<void(const std::vector<uint8_t>&)> onWrite;
+    // Called with each change of the break state; a line to a simulated device passes it
+    // on there, as a real line would carry it.
+    std::function<void(bool on)> onBreak;
 
     // Failure switches.
     bool failQueueState = false;  // the line's state cannot be read (vanished port)
