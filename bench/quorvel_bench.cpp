@@ -2,6 +2,13 @@
 //   wait_cpu_percent   processor time per wall time while ReadReply waits on a silent board
 //   reply_latency_us   median time from the board's last reply byte to ReadReply's return
 //   read_512_bytes_us  median time ReadReply takes for 512 bytes that are already queued
+// and of the tools against their simulated devices:
+//   c165_fast_flash_line_ratio  Flashtool C165's fast mode: bytes programmed x 10 / baud
+//                               divided by the run's time, on a line paced at the baud rate
+//   sniffer_loss_bytes          bytes of two ports at 115200 baud for 10 s that did not
+//                               reach both the panes and the log
+//   sniffer_cpu_percent         the sniffer's processor time per wall time meanwhile
+#include "figures.h"
 #include "framing.h"
 #include "seriallink.h"
 #include "simboard.h"
@@ -13,6 +20,7 @@
 #include <ctime>
 #include <fcntl.h>
 #include <filesystem>
+#include <string>
 #include <termios.h>
 #include <thread>
 #include <unistd.h>
@@ -161,37 +169,68 @@ bool read512Us(const ComHandle& h, SimBoard& board, double* us)
 
 } // namespace
 
-int main()
+int main(int argc, char** argv)
 {
+    // A word on the command line runs only the figures whose names contain it.
+    const std::string only = argc > 1 ? argv[1] : "";
+    auto wanted = [&only](const char* name) {
+        return only.empty() || std::string(name).find(only) != std::string::npos;
+    };
     TempPortsFolder folder;
     int failures = 0;
     double value = 0.0;
-    if (waitCpuPercent(folder.path(), &value))
-        std::printf("wait_cpu_percent %.2f %%\n", value);
-    else
-        ++failures, std::fprintf(stderr, "quorvel-bench: wait_cpu_percent not measured\n");
-    std::fflush(stdout);
+    if (wanted("wait_cpu_percent")) {
+        if (waitCpuPercent(folder.path(), &value))
+            std::printf("wait_cpu_percent %.2f %%\n", value);
+        else
+            ++failures, std::fprintf(stderr, "quorvel-bench: wait_cpu_percent not measured\n");
+        std::fflush(stdout);
+    }
 
-    SimBoard board;
-    if (!board.start(folder.path(), kPort)) {
-        std::fprintf(stderr, "quorvel-bench: cannot create a pseudo-terminal\n");
-        return 1;
+    if (wanted("reply_latency_us") || wanted("read_512_bytes_us")) {
+        SimBoard board;
+        if (!board.start(folder.path(), kPort)) {
+            std::fprintf(stderr, "quorvel-bench: cannot create a pseudo-terminal\n");
+            return 1;
+        }
+        ComHandle h;
+        if (!OpenComPort(kPort, &h, 9600, 8, 0, 0)) {
+            std::fprintf(stderr, "quorvel-bench: cannot open the simulated port\n");
+            return 1;
+        }
+        if (!wanted("reply_latency_us")) {
+        } else if (replyLatencyUs(h, board, &value)) {
+            std::printf("reply_latency_us %.0f us\n", value);
+        } else {
+            ++failures, std::fprintf(stderr, "quorvel-bench: reply_latency_us not measured\n");
+        }
+        std::fflush(stdout);
+        if (!wanted("read_512_bytes_us")) {
+        } else if (read512Us(h, board, &value)) {
+            std::printf("read_512_bytes_us %.0f us\n", value);
+        } else {
+            ++failures, std::fprintf(stderr, "quorvel-bench: read_512_bytes_us not measured\n");
+        }
+        CloseComPort(h);
+        board.stop();
+        std::fflush(stdout);
     }
-    ComHandle h;
-    if (!OpenComPort(kPort, &h, 9600, 8, 0, 0)) {
-        std::fprintf(stderr, "quorvel-bench: cannot open the simulated port\n");
-        return 1;
+
+    double seconds = 0.0;
+    if (!wanted("c165_fast_flash_line_ratio")) {
+    } else if (C165FastFlashLineRatio(folder.path(), &value, &seconds)) {
+        std::printf("c165_fast_flash_line_ratio %.3f (run %.1f s)\n", value, seconds);
+    } else {
+        ++failures, std::fprintf(stderr, "quorvel-bench: c165_fast_flash_line_ratio not measured\n");
     }
-    if (replyLatencyUs(h, board, &value))
-        std::printf("reply_latency_us %.0f us\n", value);
-    else
-        ++failures, std::fprintf(stderr, "quorvel-bench: reply_latency_us not measured\n");
     std::fflush(stdout);
-    if (read512Us(h, board, &value))
-        std::printf("read_512_bytes_us %.0f us\n", value);
-    else
-        ++failures, std::fprintf(stderr, "quorvel-bench: read_512_bytes_us not measured\n");
-    CloseComPort(h);
-    board.stop();
+    long lost = 0;
+    if (!wanted("sniffer_loss_bytes") && !wanted("sniffer_cpu_percent")) {
+    } else if (SnifferLossAndCpu(folder.path(), 10, &lost, &value)) {
+        std::printf("sniffer_loss_bytes %ld bytes\n", lost);
+        std::printf("sniffer_cpu_percent %.2f %%\n", value);
+    } else {
+        ++failures, std::fprintf(stderr, "quorvel-bench: sniffer figures not measured\n");
+    }
     return failures == 0 ? 0 : 1;
 }

@@ -342,9 +342,10 @@ void lineReset(bool cardSide, int firmware, FaultyLine& line, const ToolRow& row
     if (cardSide)
         card = std::make_unique<CardSideSim>(line.board);
     else
-        paper = std::make_unique<PaperSideSim>(line.board, firmware == FIRMWARE_LANVIK_WIN
-                                                               ? PaperSideSim::Firmware::LanvikWin
-                                                               : PaperSideSim::Firmware::Ombrax);
+        paper = std::make_unique<PaperSideSim>(
+            line.board, firmware == FIRMWARE_LANVIK_WIN   ? PaperSideSim::Firmware::LanvikWin
+                        : firmware == FIRMWARE_LANVIK_DOS ? PaperSideSim::Firmware::LanvikDos
+                                                          : PaperSideSim::Firmware::Ombrax);
     OmbraxModel model("unused.cfg");
     model.config.cardPort = model.config.paperPort = "COM6";
     model.config.firmware = firmware;
@@ -363,8 +364,9 @@ void lineReset(bool cardSide, int firmware, FaultyLine& line, const ToolRow& row
 }
 
 // Flashtool C165, whose run opens its own port. The board fails from the start (the run
-// keeps synchronising until the technician aborts, or reports the vanished line once) or
-// only once its loader runs (the erase is not confirmed). Either way the run ends red,
+// keeps synchronising until the technician aborts, or reports the vanished line once),
+// once its loader runs (the erase is not confirmed) or after the first block of the
+// image (the next block is not confirmed). Either way the run ends red,
 // the controller gets no end byte and the port is closed; once the board is reset, the
 // next run flashes it.
 class FlashView : public C165View {
@@ -380,7 +382,7 @@ public:
     std::function<void(const C165Members&)> onShow;
 };
 
-enum class FlashFault { FromTheStart, OnceLoaded };
+enum class FlashFault { FromTheStart, OnceLoaded, AfterFirstBlock };
 
 void flashC165(FlashFault when, FaultyLine& line, const ToolRow& row)
 {
@@ -394,18 +396,20 @@ void flashC165(FlashFault when, FaultyLine& line, const ToolRow& row)
         SimC165& c = controllers.emplace_back(static_cast<uint32_t>(controllers.size() + 1));
         auto pending = std::make_shared<std::atomic<bool>>(armed);
         line.board.setByteHandler(
-            [&c, &line, pending, fault = row.fault](const std::vector<uint8_t>& in) -> SimBoard::Reply {
+            [&c, &line, pending, when, fault = row.fault](const std::vector<uint8_t>& in) -> SimBoard::Reply {
                 auto out = c.take(in);
                 // The fault takes over from the next bytes on.
-                if (c.phase() == SimC165::Phase::Loaded && pending->exchange(false))
-                    line.board.setFault(fault);
+                const bool due = when == FlashFault::AfterFirstBlock ? c.frames('4') >= 1
+                                                                     : c.phase() == SimC165::Phase::Loaded;
+                if (due && pending->exchange(false)) line.board.setFault(fault);
                 if (out.empty()) return std::nullopt;
                 return out;
             });
         return &c;
     };
-    if (when == FlashFault::OnceLoaded) line.board.setFault(Fault::None);
-    SimC165* controller = attach(when == FlashFault::OnceLoaded);
+    const bool armed = when != FlashFault::FromTheStart;
+    if (armed) line.board.setFault(Fault::None);
+    SimC165* controller = attach(armed);
 
     FlashView view;
     C165FlashTool tool(view);
@@ -687,6 +691,14 @@ std::vector<ToolRow> rows()
                          flashC165(FlashFault::OnceLoaded, l, r);
                      }});
     }
+    // While the image goes out: a block the loader does not confirm stops the run.
+    for (Fault f : kFaults) {
+        const char* message = f == Fault::Garbage || f == Fault::Endless ? "Cannot write flash"
+                                                                         : "Timeout by writting to flash";
+        t.push_back({"FlashC165Blocks", f, {message}, 0, [](FaultyLine& l, const ToolRow& r) {
+                         flashC165(FlashFault::AfterFirstBlock, l, r);
+                     }});
+    }
     for (Fault f : kFaults) {
         std::vector<std::string> messages;
         if (!lineSurvives(f)) messages = {"Cannot open COM"};
@@ -707,7 +719,8 @@ std::vector<ToolRow> rows()
     };
     for (Reset r : {Reset{"LineResetCardSide", true, FIRMWARE_OMBRAX, "24 - Timeout"},
                     Reset{"LineResetPaperSide", false, FIRMWARE_OMBRAX, "24 - Timeout"},
-                    Reset{"LineResetPaperSideLanvik", false, FIRMWARE_LANVIK_WIN, "No reply"}})
+                    Reset{"LineResetPaperSideLanvik", false, FIRMWARE_LANVIK_WIN, "No reply"},
+                    Reset{"LineResetPaperSideLanvikDos", false, FIRMWARE_LANVIK_DOS, "No reply"}})
         for (Fault f : kFaults)
             t.push_back(
                 {r.name,

@@ -2,6 +2,7 @@
 
 #include "datedlog.h"
 
+#include <chrono>
 #include <thread>
 
 std::mutex g_SnifferLock;
@@ -16,6 +17,13 @@ namespace {
 
 // How long a reader thread sleeps on its line before it looks at its run flag again.
 constexpr int kWaitSliceMs = 10;
+// After a read that took bytes, how long a reader thread lets the next ones gather before
+// it looks again. Without it a busy line wakes its thread for every few bytes the driver
+// hands on (about a thousand times a second at 115200 baud), and the waking costs far
+// more than the bytes. Ten milliseconds are 115 bytes at 115200 baud, well inside the
+// driver's buffer. The first bytes on a quiet line are still taken at once; while a line
+// streams, the order between the two ports' chunks holds to within this time.
+constexpr auto kGatherTime = std::chrono::milliseconds(10);
 
 // Guarded by g_SnifferLock as well.
 SnifferOutput queued;
@@ -47,12 +55,15 @@ void readerThread(SnifferSide side, ComHandle port)
         // Sleeps until bytes arrive, the line hangs up or the slice ends.
         if (port) port->waitReadable(kWaitSliceMs);
         const SnifferRead r = port ? SnifferReadOnce(side, *port) : SnifferRead::Lost;
-        std::lock_guard lock(g_SnifferLock);
-        if (r == SnifferRead::Lost) {
-            (side == SnifferSide::A ? queued.lostA : queued.lostB) = true;
-            break;
+        {
+            std::lock_guard lock(g_SnifferLock);
+            if (r == SnifferRead::Lost) {
+                (side == SnifferSide::A ? queued.lostA : queued.lostB) = true;
+                break;
+            }
+            if (runFlag(side) != 1) break;
         }
-        if (runFlag(side) != 1) break;
+        if (r == SnifferRead::Data) std::this_thread::sleep_for(kGatherTime);
     }
     std::lock_guard lock(g_SnifferLock);
     aliveFlag(side) = 0;
