@@ -3,6 +3,7 @@
 #include "datedlog.h"
 
 #include <chrono>
+#include <cstdio>
 #include <thread>
 
 std::mutex g_SnifferLock;
@@ -28,6 +29,11 @@ constexpr auto kGatherTime = std::chrono::milliseconds(10);
 // Guarded by g_SnifferLock as well.
 SnifferOutput queued;
 std::string logFolder;
+// The day's log stays open from one chunk to the next: on a busy line, opening and
+// closing it for every chunk cost more than the chunk. Another day or folder, a failed
+// write and the end of a run close it.
+std::FILE* logFile = nullptr;
+std::string logFilePath;
 std::thread threadA;
 std::thread threadB;
 
@@ -37,6 +43,13 @@ void appendHex(std::string& out, uint8_t b)
 {
     out.push_back(kHexDigits[b >> 4]);
     out.push_back(kHexDigits[b & 0x0F]);
+}
+
+void closeLog()
+{
+    if (logFile) std::fclose(logFile);
+    logFile = nullptr;
+    logFilePath.clear();
 }
 
 int& runFlag(SnifferSide side)
@@ -132,7 +145,19 @@ bool AppendSnifferLog(const std::string& text, SnifferSide side)
     line += side == SnifferSide::A ? " -> " : " <- ";
     line += text;
     line += "\r\n";
-    return AppendToFile(PathInFolder(logFolder, DatedFileName(now, ".LOG")), line.data(), line.size());
+    const std::string path = PathInFolder(logFolder, DatedFileName(now, ".LOG"));
+    if (logFile && path != logFilePath) closeLog();
+    if (!logFile) {
+        logFile = std::fopen(path.c_str(), "ab");
+        if (!logFile) return false;
+        // Unbuffered: each line reaches the file with its chunk, and a failed write
+        // leaves nothing behind to come out later.
+        std::setvbuf(logFile, nullptr, _IONBF, 0);
+        logFilePath = path;
+    }
+    if (std::fwrite(line.data(), 1, line.size(), logFile) == line.size()) return true;
+    closeLog(); // the next chunk tries afresh
+    return false;
 }
 
 void SnifferTakeChunk(SnifferSide side, const uint8_t* data, size_t count)
@@ -183,6 +208,8 @@ void StopSnifferThreads()
     // Only the window's thread starts and joins them; the lock is not held while waiting.
     if (threadA.joinable()) threadA.join();
     if (threadB.joinable()) threadB.join();
+    std::lock_guard lock(g_SnifferLock);
+    closeLog();
 }
 
 bool SnifferThreadsRunning()
