@@ -10,6 +10,7 @@
 //   sniffer_cpu_percent         the sniffer's processor time per wall time meanwhile
 #include "figures.h"
 #include "framing.h"
+#include "ptyline.h"
 #include "seriallink.h"
 #include "simboard.h"
 
@@ -18,10 +19,7 @@
 #include <chrono>
 #include <cstdio>
 #include <ctime>
-#include <fcntl.h>
-#include <filesystem>
 #include <string>
-#include <termios.h>
 #include <thread>
 #include <unistd.h>
 #include <vector>
@@ -61,41 +59,10 @@ bool sendRequest(const ComHandle& h, const char* text)
     return WriteCommand(h, bytes.data(), &length);
 }
 
-// A pseudo-terminal with nobody on the other side, so that the process's processor time
-// is the waiting program's alone (a simulated board's thread would add its own).
-class SilentLine {
-public:
-    bool start(const std::string& folder, unsigned port)
-    {
-        m_master = posix_openpt(O_RDWR | O_NOCTTY);
-        if (m_master < 0 || grantpt(m_master) != 0 || unlockpt(m_master) != 0) return false;
-        char name[128];
-        if (ptsname_r(m_master, name, sizeof name) != 0) return false;
-        // Held open so the program never sees a hang-up.
-        m_slave = ::open(name, O_RDWR | O_NOCTTY);
-        termios tio{};
-        if (m_slave < 0 || tcgetattr(m_slave, &tio) != 0) return false;
-        cfmakeraw(&tio);
-        tcsetattr(m_slave, TCSANOW, &tio);
-        std::error_code ec;
-        std::filesystem::create_symlink(name, folder + "/COM" + std::to_string(port), ec);
-        return !ec;
-    }
-    ~SilentLine()
-    {
-        if (m_slave >= 0) ::close(m_slave);
-        if (m_master >= 0) ::close(m_master);
-    }
-
-private:
-    int m_master = -1;
-    int m_slave = -1;
-};
-
 // ReadReply waiting ~3 s for a reply that never comes.
 bool waitCpuPercent(const std::string& folder, double* percent)
 {
-    SilentLine line;
+    PtyLine line; // nobody on the other side
     ComHandle h;
     if (!line.start(folder, kSilentPort) || !OpenComPort(kSilentPort, &h, 9600, 8, 0, 0)) return false;
     g_ReplyTimeout = 3.0;

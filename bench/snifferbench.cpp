@@ -1,5 +1,6 @@
 // The sniffer's reader threads on two busy lines.
 #include "figures.h"
+#include "ptyline.h"
 
 #include "seriallink.h"
 #include "sniffercore.h"
@@ -14,7 +15,6 @@
 #include <fstream>
 #include <sstream>
 #include <sys/wait.h>
-#include <termios.h>
 #include <thread>
 #include <unistd.h>
 
@@ -39,32 +39,6 @@ double processCpuSeconds()
     clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &ts);
     return static_cast<double>(ts.tv_sec) + static_cast<double>(ts.tv_nsec) / 1e9;
 }
-
-// A pseudo-terminal linked as COMn; the device writes into its master side.
-struct DeviceLine {
-    int master = -1;
-    int slave = -1; // held open, so the sniffer never sees a hang-up
-    bool start(const std::string& folder, unsigned port)
-    {
-        master = posix_openpt(O_RDWR | O_NOCTTY);
-        if (master < 0 || grantpt(master) != 0 || unlockpt(master) != 0) return false;
-        char name[128];
-        if (ptsname_r(master, name, sizeof name) != 0) return false;
-        slave = ::open(name, O_RDWR | O_NOCTTY);
-        termios tio{};
-        if (slave < 0 || tcgetattr(slave, &tio) != 0) return false;
-        cfmakeraw(&tio);
-        tcsetattr(slave, TCSANOW, &tio);
-        std::error_code ec;
-        std::filesystem::create_symlink(name, folder + "/COM" + std::to_string(port), ec);
-        return !ec;
-    }
-    ~DeviceLine()
-    {
-        if (slave >= 0) ::close(slave);
-        if (master >= 0) ::close(master);
-    }
-};
 
 // The two devices, in a process of their own so that the sniffer's processor time is
 // measured alone: every millisecond each sends what the baud rate has made due, as a
@@ -130,7 +104,7 @@ void readLog(const std::string& path, SideCount& a, SideCount& b)
 
 bool SnifferLossAndCpu(const std::string& folder, int seconds, long* lostBytes, double* cpuPercent)
 {
-    DeviceLine lineA, lineB;
+    PtyLine lineA, lineB;
     if (!lineA.start(folder, kPortA) || !lineB.start(folder, kPortB)) {
         std::fprintf(stderr, "quorvel-bench: cannot create the sniffer's lines\n");
         return false;
@@ -153,7 +127,7 @@ bool SnifferLossAndCpu(const std::string& folder, int seconds, long* lostBytes, 
     const auto wall0 = SteadyClock::now();
     const pid_t devices = fork();
     if (devices < 0) return false;
-    if (devices == 0) runDevices(lineA.master, lineB.master, seconds, pipeFds[1]);
+    if (devices == 0) runDevices(lineA.master(), lineB.master(), seconds, pipeFds[1]);
     ::close(pipeFds[1]);
 
     // The window's drain: every 20 ms the queued pieces go into the two panes' texts.
