@@ -17,6 +17,7 @@
 #include <functional>
 #include <memory>
 #include <thread>
+#include <unistd.h>
 
 #include "adccheck.h"
 #include "c165flash.h"
@@ -388,7 +389,9 @@ void flashC165(FlashFault when, FaultyLine& line, const ToolRow& row)
 {
     CloseComPort(g_ComHandle); // the tool opens its own port
     ResetFlashState();
-    const std::string hex = ::testing::TempDir() + "robust-c165.hex";
+    // A file of this process's own: the rows run side by side as processes of their own,
+    // and one writing the file while another reads it is no firmware file.
+    const std::string hex = ::testing::TempDir() + "robust-c165-" + std::to_string(::getpid()) + ".hex";
     WriteTextFile(hex, HexFileFor({{0x0100, Pattern(40, 1)}, {0x10000, Pattern(40, 2)}}));
     // The controllers outlive the board's thread, which is stopped before they go.
     std::deque<SimC165> controllers;
@@ -438,6 +441,7 @@ void flashC165(FlashFault when, FaultyLine& line, const ToolRow& row)
     EXPECT_EQ(view.last.lamp, FlashLamp::Green);
     EXPECT_TRUE(controller->protocolErrors().empty());
     line.board.stop();
+    std::remove(hex.c_str());
 }
 
 // The hidden service dialog's buttons read no reply, so a board that stays silent or
