@@ -12,6 +12,7 @@
 #include "qtseams.h"
 #include "sensortools.h"
 #include "seriallink.h"
+#include "serveremulationtools.h"
 #include "servicetools.h"
 #include "sharedobjects.h"
 #include "sniffertools.h"
@@ -55,6 +56,7 @@ int main(int argc, char** argv)
     InstallChipTestTools();
     InstallCommandLineTools();
     InstallSnifferTools();
+    InstallServerEmulationTools();
     InstallMailingLineTools();
 
     int result = 0;

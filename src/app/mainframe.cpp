@@ -188,7 +188,9 @@ void CMainFrame::buildMenus()
     addCommand(
         test, 32788, "Omb&rax", "test Ombrax / Ombrel", [&hooks] { hooks.mailingLine(); },
         [&hooks] { return bool(hooks.mailingLine); });
-    addCommand(test, 32816, "RS232 Server Emulation", nullptr, {});
+    addCommand(test, 32816, "RS232 Server Emulation", nullptr,
+               guarded(false, [&hooks] { hooks.rs232Server(); }),
+               [&hooks] { return bool(hooks.rs232Server); });
     test->addSeparator();
     addCommand(test, 32845, "Open PDF-File", nullptr,
                [] { ShowMessage("Not yet implemented", MsgIcon::Exclamation); });

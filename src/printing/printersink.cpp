@@ -121,8 +121,24 @@ bool PrinterPageSink::print(const PrintJob& job)
     return true;
 }
 
+namespace {
+
+DefaultPrinterSource& defaultPrinterSource()
+{
+    static DefaultPrinterSource s;
+    return s;
+}
+
+} // namespace
+
+void setDefaultPrinterSource(DefaultPrinterSource source)
+{
+    defaultPrinterSource() = std::move(source);
+}
+
 bool TakeDefaultPrinter(ChosenPrinter& target)
 {
+    if (defaultPrinterSource()) return defaultPrinterSource()(target);
     const QPrinterInfo info = QPrinterInfo::defaultPrinter();
     if (info.isNull()) return false;
     target.printer = std::make_unique<QPrinter>(info, QPrinter::HighResolution);

@@ -4,6 +4,7 @@
 
 #include <QPrinter>
 #include <QString>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -39,6 +40,10 @@ extern ChosenPrinter g_SheetPrinter;
 // Makes the system's default printer the target; false (target unchanged) when there is
 // none.
 bool TakeDefaultPrinter(ChosenPrinter& target);
+// Where TakeDefaultPrinter looks: tests install their own source; an empty one restores
+// the system's.
+using DefaultPrinterSource = std::function<bool(ChosenPrinter& target)>;
+void setDefaultPrinterSource(DefaultPrinterSource source);
 
 // Sets up a selected printer for a run of sheets: portrait, duplex as asked. Nothing,
 // after "Cannot open printer port", when no printer is selected.

@@ -17,6 +17,7 @@ struct ToolHooks {
     std::function<void()> chipTest;                 // CChipDlg
     std::function<void()> rs232CommandLine;         // CRS232CommandLineDlg on the open port
     std::function<void()> rs232Sniffer;             // CSnifferSetupDlg, which opens its own ports
+    std::function<void()> rs232Server;              // CRS232Server on the open port
     std::function<void()> mailingLine;              // OmbraxDlg (opens its own ports)
 };
 

@@ -29,11 +29,12 @@
 namespace {
 
 // The commands that open the selected port first.
-const int kGuardedCommands[] = {32771, 32772, 32844, 32809, 32778, 32779, 32814, 32810, 32829, 32817};
+const int kGuardedCommands[] = {32771, 32772, 32844, 32809, 32778, 32779, 32814, 32810, 32829, 32817, 32816};
 // The commands whose tools are not part of the program yet.
-const int kLaterTools[] = {32775, 32832, 32812, 32781, 32816, 32842};
+const int kLaterTools[] = {32775, 32832, 32812, 32781, 32842};
 // The commands that need a tool launcher.
-const int kLaunchedTools[] = {32771, 32772, 32844, 32809, 32829, 32789, 32817, 32836, 32841, 32788, 32777};
+const int kLaunchedTools[] = {32771, 32772, 32844, 32809, 32829, 32789,
+                              32817, 32836, 32841, 32788, 32777, 32816};
 
 // Records what the tools were started with and in which state.
 struct ToolRecord {
@@ -58,6 +59,7 @@ void installHooks(ToolRecord& r)
     toolHooks().serviceDialog = [note] { note(QStringLiteral("service")); };
     toolHooks().rs232CommandLine = [note] { note(QStringLiteral("command line")); };
     toolHooks().rs232Sniffer = [note] { note(QStringLiteral("sniffer")); };
+    toolHooks().rs232Server = [note] { note(QStringLiteral("server")); };
     toolHooks().flashC165 = [note] { note(QStringLiteral("flash c165")); };
     toolHooks().mailingLine = [note] { note(QStringLiteral("mailing line")); };
     toolHooks().chipTest = [note] { note(QStringLiteral("chip")); };
@@ -376,6 +378,7 @@ private slots:
             {32844, QStringLiteral("adc 1"), 1, {"FF"}, 400},
             {32829, QStringLiteral("parameters"), 1, {}, 0},
             {32817, QStringLiteral("command line"), 0, {}, 0},
+            {32816, QStringLiteral("server"), 0, {}, 0},
         };
         ScopedFakeClock fc;
         for (const Row& r : rows) {

@@ -14,14 +14,18 @@
 #include "motortools.h"
 #include "ombraxtools.h"
 #include "parametertools.h"
+#include "pdfcheck.h"
+#include "printersink.h"
 #include "qtseams.h"
 #include "sensortools.h"
+#include "serveremulation.h"
+#include "serveremulationtools.h"
 #include "servicetools.h"
 #include "settings.h"
 #include "sniffercore.h"
 #include "sniffertools.h"
-#include "toolhooks.h"
 #include "tooldialog.h"
+#include "toolhooks.h"
 
 #include <QAction>
 #include <QApplication>
@@ -63,6 +67,7 @@ enum Command {
     MailingLine = 32788,
     CommandLine = 32817,
     Sniffer = 32836,
+    RS232Server = 32816,
 };
 
 // When the board starts to misbehave.
@@ -127,6 +132,7 @@ private slots:
         InstallCommandLineTools();
         InstallSnifferTools();
         InstallMailingLineTools();
+        InstallServerEmulationTools();
         // The card-mailing line resets its card side on the simulated board's port.
         QFile cfg(QStringLiteral("OMBRAX.CFG"));
         QVERIFY(cfg.open(QIODevice::WriteOnly));
@@ -478,6 +484,102 @@ private slots:
         QCOMPARE(statusLine().text(), std::string("123456"));
         QVERIFY(prompt.shown.empty());
         portB.stop();
+    }
+
+    // Test/RS232 Server Emulation through the menu: Start, then the machine that asks it
+    // falls silent, sends noise and stops, streams a request without end or hangs up. The
+    // close box ends the loop (or the window, when the fault has ended it already), the port
+    // is closed, and the main line works again.
+    void serverUnderFault_data()
+    {
+        QTest::addColumn<Fault>("fault");
+        QTest::addColumn<QStringList>("messages");
+        QTest::newRow("silent") << Fault::Silent << QStringList{};
+        QTest::newRow("garbage") << Fault::Garbage << QStringList{QStringLiteral("Cannot Read data COM ")};
+        QTest::newRow("endless") << Fault::Endless << QStringList{};
+        QTest::newRow("hang-up") << Fault::HangUpOnRequest
+                                 << QStringList{QStringLiteral("Cannot retrieve COM-Porperties !")};
+    }
+
+    void serverUnderFault()
+    {
+        QFETCH(Fault, fault);
+        QFETCH(QStringList, messages);
+        SimulatedLine line;
+        const QString pdf = m_workDir.filePath(QStringLiteral("server.pdf"));
+        InstallQtPrinting();
+        setDefaultPrinterSource([pdf](ChosenPrinter& target) {
+            target.printer = PdfPrinter(pdf, QPageSize(QPageSize::A4), 5, 150);
+            return true;
+        });
+        RecordingPrompt prompt;
+        CMainFrame frame;
+        frame.show();
+        g_CurrentPort = static_cast<uint8_t>(line.port());
+        g_PortPresent[line.port()] = 1;
+        g_ReplyTimeout = 1.0;
+
+        std::atomic<bool> streaming{false};
+        std::thread stream;
+        bool running = false;
+        QPointer<QWidget> window;
+        WhenModal([&](QWidget* w) {
+            window = w;
+            QTimer::singleShot(50, w, [&] {
+                running = g_ServerRunning == 1;
+                switch (fault) {
+                case Fault::Garbage:
+                    line.board.send(std::string("\x7f#q@~%Zk!j"));
+                    break;
+                case Fault::Endless:
+                    streaming = true;
+                    stream = std::thread([&] {
+                        while (streaming) {
+                            line.board.send(std::string(64, 'X'));
+                            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+                        }
+                    });
+                    break;
+                case Fault::HangUpOnRequest:
+                    line.board.hangUp();
+                    break;
+                default:
+                    break;
+                }
+            });
+            // Later than the noise's one-second time-out.
+            QTimer::singleShot(1800, w, [w] { w->close(); });
+            w->findChild<QPushButton*>(QStringLiteral("id1575"))->click();
+        });
+        QElapsedTimer took;
+        took.start();
+        frame.refreshCommands();
+        frame.action(RS232Server)->trigger();
+        streaming = false;
+        if (stream.joinable()) stream.join();
+        setDefaultPrinterSource({});
+        setPrinterSetUp(nullptr);
+        g_SheetPrinter = ChosenPrinter();
+        QVERIFY2(took.elapsed() < 30000, "the command did not end");
+        QVERIFY(running);
+        QVERIFY2(!window || !window->isVisible(), "the window did not close");
+        QCOMPARE(g_ServerRunning, 0);
+        QVERIFY(!g_ComHandle);
+        QCOMPARE(g_Busy, 0);
+        QStringList shown;
+        for (const auto& text : prompt.texts())
+            shown << QString::fromStdString(text);
+        QCOMPARE(shown, messages);
+        QVERIFY(!QFile::exists(m_workDir.filePath(QStringLiteral("server-1.pdf"))));
+
+        line.board.stop();
+        line.board.setFault(Fault::None);
+        QVERIFY(line.board.start(line.folder(), line.port()));
+        prompt.shown.clear();
+        frame.refreshCommands();
+        frame.action(SerialNumber)->trigger();
+        QCOMPARE(statusLine().text(), std::string("123456"));
+        QVERIFY(prompt.shown.empty());
     }
 
 private:

@@ -42,6 +42,11 @@
 #include "serviceboard.h"
 #include "sniffercore.h"
 
+#include "recordingprinter.h"
+#include "serveremulation.h"
+#include "serveridentifiers.h"
+#include "servermachine.h"
+
 namespace {
 
 using Fault = SimBoard::Fault;
@@ -627,6 +632,84 @@ void sniffer(FaultyLine& line, const ToolRow& row)
     ResetSnifferState();
 }
 
+// The server emulation only answers, so the faulty board plays the machine that asks it:
+// it stays silent, sends noise without ETX and falls silent, streams a request without end,
+// or its line vanishes. Silence and an endless request are no failure (the endless one is
+// answered once with NAK, as soon as it cannot be a request any more); noise that stops
+// half-way is a request that stopped coming; a vanished line ends the loop. Nothing of the
+// fault is printed. Once the machine behaves (after the purge the main frame's next open
+// does), a request gets the first identifier.
+void serverEmulation(FaultyLine& line, const ToolRow& row)
+{
+    RecordingPrinterSetUp printers;
+    ServerMachine machine(line.board);
+    line.board.setFault(Fault::None);
+    // Stops the loop after a while of real time, longer than the one-second time-out.
+    auto stopAfter = [](int ms) {
+        const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
+        setEventPump([until] {
+            if (std::chrono::steady_clock::now() > until) g_ServerStop = 1;
+        });
+    };
+    std::atomic<bool> streaming{row.fault == Fault::Endless};
+    std::thread stream([&] {
+        while (streaming) {
+            line.board.send(std::string(64, 'X'));
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        }
+    });
+    if (row.fault == Fault::Garbage) line.board.send(std::string("\x7f#q@~%Zk!j"));
+    if (row.fault == Fault::HangUpOnRequest) line.board.hangUp();
+    stopAfter(1500);
+    ServerEmulation server;
+    const ServerEmulation::End end = server.run();
+    streaming = false;
+    stream.join();
+    setEventPump(nullptr);
+
+    EXPECT_TRUE(printers.sink.offered.empty());
+    EXPECT_EQ(g_ServerRunning, 0);
+    EXPECT_EQ(g_ServerStop, 0);
+    switch (row.fault) {
+    case Fault::Silent:
+        EXPECT_EQ(end, ServerEmulation::End::Stopped);
+        EXPECT_TRUE(machine.answers().empty());
+        break;
+    case Fault::Garbage:
+        EXPECT_EQ(end, ServerEmulation::End::ReadFailed);
+        EXPECT_TRUE(machine.answers().empty());
+        break;
+    case Fault::Endless:
+        EXPECT_EQ(end, ServerEmulation::End::Stopped);
+        machine.waitForAnswers(1, 500);
+        EXPECT_EQ(machine.answers(), std::vector<std::string>{"NAK"});
+        break;
+    default:
+        EXPECT_EQ(end, ServerEmulation::End::PortFailed);
+        // Starting again on the vanished line ends at once, without a second report.
+        EXPECT_EQ(server.run(), ServerEmulation::End::PortFailed);
+        return;
+    }
+
+    line.heal();
+    PurgeComPort(g_ComHandle);
+    machine.send(ServerMachine::frame("AFTER"));
+    setEventPump([&machine] {
+        if (!machine.answers().empty() && machine.answers().back() != "NAK") g_ServerStop = 1;
+    });
+    RecordingPrompt after;
+    const size_t before = machine.answers().size();
+    EXPECT_EQ(server.run(), ServerEmulation::End::Stopped);
+    setEventPump(nullptr);
+    const auto answers = machine.answers();
+    ASSERT_EQ(answers.size(), before + 1);
+    EXPECT_EQ(answers.back(), ServerIdentifier(0));
+    ASSERT_EQ(printers.sink.printed.size(), 1u);
+    EXPECT_EQ(std::get<ServerSheetPage>(printers.sink.printed[0]),
+              (ServerSheetPage{ServerIdentifier(0), "AFTER"}));
+    EXPECT_TRUE(after.shown.empty());
+}
+
 std::vector<ToolRow> rows()
 {
     std::vector<ToolRow> t;
@@ -740,6 +823,14 @@ std::vector<ToolRow> rows()
         t.push_back({"CommandLine", f, messages, 0, commandLine});
         t.push_back({"Sniffer", f, {}, 0, sniffer});
     }
+    t.push_back({"ServerEmulation", Fault::Silent, {}, 0, serverEmulation});
+    t.push_back({"ServerEmulation", Fault::Garbage, {"Cannot Read data COM "}, 0, serverEmulation});
+    t.push_back({"ServerEmulation", Fault::Endless, {}, 0, serverEmulation});
+    t.push_back({"ServerEmulation",
+                 Fault::HangUpOnRequest,
+                 {"Cannot retrieve COM-Porperties !"},
+                 0,
+                 serverEmulation});
     return t;
 }
 

@@ -11,6 +11,9 @@
 //               [--paper-side ombrax|lanvik-win|lanvik-dos]
 //   quorvel-sim --port N --commandline   replies in two chunks, for the RS232 command line
 //   quorvel-sim --sniffer A B            a host and a board talking, seen on COMA and COMB
+//   quorvel-sim --port N --asks-host [--every MS]
+//                                        a machine asking its host for print data, for the
+//                                        RS232 server emulation
 #include "c165sim.h"
 #include "carddevice.h"
 #include "chipstation.h"
@@ -22,10 +25,12 @@
 #include "parameterboard.h"
 #include "sensorboard.h"
 #include "serialport.h"
+#include "servermachine.h"
 #include "serviceboard.h"
 #include "simboard.h"
 #include "snifferline.h"
 
+#include <algorithm>
 #include <chrono>
 #include <csignal>
 #include <cstdio>
@@ -120,6 +125,36 @@ int runSnifferLine(const std::string& folder, unsigned portA, unsigned portB, co
     return 0;
 }
 
+// A machine that asks its host for print data: a request every everyMs, each waiting for
+// its answer (or the next request's turn), answers shown as they come.
+int runServerMachine(const std::string& folder, unsigned port, int everyMs)
+{
+    SimBoard board;
+    ServerMachine machine(board);
+    if (!board.start(folder, port)) {
+        std::fprintf(stderr, "quorvel-sim: cannot create the pseudo-terminal or the link in %s\n",
+                     folder.c_str());
+        return 1;
+    }
+    std::printf("Machine asking its host on %s, linked as %s/COM%u. Ctrl+C ends it.\n",
+                board.slavePath().c_str(), folder.c_str(), port);
+    std::fflush(stdout);
+    std::signal(SIGINT, onSignal);
+    std::signal(SIGTERM, onSignal);
+    for (int n = 1; !stopRequested; ++n) {
+        const std::string data = "Order " + std::to_string(n);
+        std::printf("request: %s\n", data.c_str());
+        std::fflush(stdout);
+        const std::string answer = machine.ask(data, everyMs);
+        std::printf("answer:  %s\n", answer.empty() ? "(none)" : answer.c_str());
+        std::fflush(stdout);
+        for (int waited = 0; waited < everyMs && !stopRequested; waited += 100)
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
+    board.stop();
+    return 0;
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -133,6 +168,8 @@ int main(int argc, char** argv)
     bool chip = false;
     std::string pcscState;
     bool commandLine = false;
+    bool asksHost = false;
+    int everyMs = 2000;
     unsigned snifferA = 0, snifferB = 0;
     int c165Clock = 0;
     bool cardSide = false;
@@ -158,6 +195,10 @@ int main(int argc, char** argv)
             pcscState = next();
         else if (a == "--commandline")
             commandLine = true;
+        else if (a == "--asks-host")
+            asksHost = true;
+        else if (a == "--every")
+            everyMs = std::max(100, std::atoi(next().c_str()));
         else if (a == "--c165")
             c165Clock = std::atoi(next().c_str());
         else if (a == "--card-side")
@@ -174,6 +215,7 @@ int main(int argc, char** argv)
                         "                   [--card-side] [--paper-side ombrax|lanvik-win|lanvik-dos]\n"
                         "       quorvel-sim [--port N] --commandline [--release TEXT]\n"
                         "       quorvel-sim --sniffer A B [--release TEXT] [--fault NAME]\n"
+                        "       quorvel-sim [--port N] --asks-host [--every MS]\n"
                         "  --card makes it a card device that answers \"69\" with IDENTITY\n"
                         "  --extended sets the value an earlier affixer reports to \"F4\"\n"
                         "  --chip makes it a chip station (--release sets its identity); --pcsc-state FILE\n"
@@ -182,6 +224,8 @@ int main(int argc, char** argv)
                         "    chunks 40 ms apart\n"
                         "  --sniffer A B lets a host ask a board \"FF\" and \"F9\" every second; what the\n"
                         "    host sends arrives on COMA, what the board answers on COMB\n"
+                        "  --asks-host makes it a machine that sends its host a print-data request every\n"
+                        "    MS milliseconds (2000) and shows the identifier or NAK it gets\n"
                         "  --c165 makes it a C165 board (20 or 25 MHz) waiting in its bootstrap loader\n"
                         "  --card-side and --paper-side make it a side of the card-mailing line\n");
             return a == "--help" ? 0 : 2;
@@ -189,6 +233,7 @@ int main(int argc, char** argv)
     }
     const std::string folder = PortsFolder();
     if (snifferA != 0 || snifferB != 0) return runSnifferLine(folder, snifferA, snifferB, release, fault);
+    if (asksHost) return runServerMachine(folder, port, everyMs);
     SimBoard board;
     // Later handlers win: the parameter registers answer the page requests.
     MotorBoard motor(board);

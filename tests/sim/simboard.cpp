@@ -84,6 +84,13 @@ bool SimBoard::start(const std::string& portsFolder, unsigned port)
         fs::create_symlink(m_slavePath, m_linkPath, ec);
         if (ec) return false;
     }
+    {
+        // Plugged in anew: what came before is no part of the next request.
+        std::lock_guard lock(m_mutex);
+        m_pending.clear();
+        m_pendingPrefix.clear();
+        m_pendingPrefixSeparate = false;
+    }
     m_running = true;
     m_bytesArrived = false;
     m_thread = std::thread([this] { run(); });

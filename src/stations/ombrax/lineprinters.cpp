@@ -8,12 +8,6 @@ ChosenPrinter g_CardPrinter;
 
 namespace {
 
-DefaultPrinterSource& source()
-{
-    static DefaultPrinterSource s;
-    return s;
-}
-
 void releaseCardPrinter()
 {
     g_CardPrinter = ChosenPrinter();
@@ -30,12 +24,7 @@ void ReleaseCardPrinterAtExit()
     (void)registered;
 }
 
-void setDefaultPrinterSource(DefaultPrinterSource s)
-{
-    source() = std::move(s);
-}
-
 bool TakeLineDefaultPrinter(ChosenPrinter& target)
 {
-    return source() ? source()(target) : TakeDefaultPrinter(target);
+    return TakeDefaultPrinter(target);
 }

@@ -1,7 +1,6 @@
 #pragma once
 #include "printchooser.h"
-
-#include <functional>
+#include "printersink.h"
 
 // The card printer of the card-mailing line, chosen with "Select" and kept for the
 // program's run (the batch run prints its cards on it, landscape). The line's sheet printer
@@ -11,7 +10,5 @@ extern ChosenPrinter g_CardPrinter;
 void ReleaseCardPrinterAtExit();
 
 // The system's default printer into target; false (target unchanged) when there is none.
-// Tests install their own source; an empty one restores the system's.
-using DefaultPrinterSource = std::function<bool(ChosenPrinter& target)>;
-void setDefaultPrinterSource(DefaultPrinterSource source);
+// Tests install their own source with setDefaultPrinterSource (printersink.h).
 bool TakeLineDefaultPrinter(ChosenPrinter& target);
