@@ -4,7 +4,7 @@
 // hang beyond the reply time-out, no crash, the fault reported with the boxes the row
 // names (no flood), nothing of the fault shown as data, and the tool usable afterwards
 // (the line works again once the board does, or the vanished line is refused without a
-// wait).
+// wait). A tool that prints also meets a printer that refuses its jobs.
 #include "framing.h"
 #include "recordingprompt.h"
 #include "simboard.h"
@@ -43,6 +43,7 @@
 #include "sniffercore.h"
 
 #include "recordingprinter.h"
+#include "recordingstatusline.h"
 #include "serveremulation.h"
 #include "serveridentifiers.h"
 #include "servermachine.h"
@@ -63,6 +64,8 @@ const char* faultName(Fault f)
         return "Endless";
     case Fault::HangUpOnRequest:
         return "HangUp";
+    case Fault::None:
+        return "LineWorks";
     default:
         return "Other";
     }
@@ -710,6 +713,44 @@ void serverEmulation(FaultyLine& line, const ToolRow& row)
     EXPECT_TRUE(after.shown.empty());
 }
 
+// The server emulation's printer refuses every job for a while (the machine behaves):
+// each request is answered with NAK and each refusal said once in the message line, never
+// in a box, and no identifier is used up; once the printer takes jobs again, the next
+// request gets the first identifier.
+void serverEmulationPrinterRefuses(FaultyLine& line, const ToolRow&)
+{
+    RecordingPrinterSetUp printers;
+    printers.sink.documentName = "Tavo Sheet";
+    printers.sink.refuse = {0, 1, 2};
+    RecordingStatusLine status;
+    ServerMachine machine(line.board);
+    ServerEmulation server;
+    auto serveUntil = [&](size_t answers) {
+        const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+        setEventPump([&machine, answers, until] {
+            if (machine.answers().size() >= answers || std::chrono::steady_clock::now() > until)
+                g_ServerStop = 1;
+        });
+        EXPECT_EQ(server.run(), ServerEmulation::End::Stopped);
+        setEventPump(nullptr);
+    };
+    for (const char* data : {"ONE", "TWO", "THREE"})
+        machine.send(ServerMachine::frame(data));
+    serveUntil(3);
+    EXPECT_EQ(machine.answers(), std::vector<std::string>(3, "NAK"));
+    EXPECT_EQ(printers.sink.offered.size(), 3u);
+    EXPECT_TRUE(printers.sink.printed.empty());
+    EXPECT_EQ(status.count("Printer refused the job \"Tavo Sheet\""), 3u);
+
+    machine.send(ServerMachine::frame("FOUR"));
+    serveUntil(4);
+    ASSERT_EQ(machine.answers().size(), 4u);
+    EXPECT_EQ(machine.answers().back(), ServerIdentifier(0));
+    ASSERT_EQ(printers.sink.printed.size(), 1u);
+    EXPECT_EQ(std::get<ServerSheetPage>(printers.sink.printed[0]),
+              (ServerSheetPage{ServerIdentifier(0), "FOUR"}));
+}
+
 std::vector<ToolRow> rows()
 {
     std::vector<ToolRow> t;
@@ -823,6 +864,8 @@ std::vector<ToolRow> rows()
         t.push_back({"CommandLine", f, messages, 0, commandLine});
         t.push_back({"Sniffer", f, {}, 0, sniffer});
     }
+    // A printer that refuses jobs, on a line that works.
+    t.push_back({"ServerEmulationPrinterRefuses", Fault::None, {}, 0, serverEmulationPrinterRefuses});
     t.push_back({"ServerEmulation", Fault::Silent, {}, 0, serverEmulation});
     t.push_back({"ServerEmulation", Fault::Garbage, {"Cannot Read data COM "}, 0, serverEmulation});
     t.push_back({"ServerEmulation", Fault::Endless, {}, 0, serverEmulation});
