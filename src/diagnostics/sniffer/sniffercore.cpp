@@ -21,10 +21,11 @@ constexpr int kWaitSliceMs = 10;
 // After a read that took bytes, how long a reader thread lets the next ones gather before
 // it looks again. Without it a busy line wakes its thread for every few bytes the driver
 // hands on (about a thousand times a second at 115200 baud), and the waking costs far
-// more than the bytes. Ten milliseconds are 115 bytes at 115200 baud, well inside the
-// driver's buffer. The first bytes on a quiet line are still taken at once; while a line
-// streams, the order between the two ports' chunks holds to within this time.
-constexpr auto kGatherTime = std::chrono::milliseconds(10);
+// more than the bytes. The window shows what came every 20 ms anyway; 20 ms are 230
+// bytes at 115200 baud, well inside the driver's buffer. The first bytes on a quiet line
+// are still taken at once; while a line streams, the order between the two ports' chunks
+// holds to within this time.
+constexpr auto kGatherTime = std::chrono::milliseconds(20);
 
 // Guarded by g_SnifferLock as well.
 SnifferOutput queued;
