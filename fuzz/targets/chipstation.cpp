@@ -6,41 +6,14 @@
 #include "fakeport.h"
 #include "fuzzrun.h"
 #include "fuzztarget.h"
+#include "scratchfolder.h"
 
-#include <cstdlib>
-#include <filesystem>
 #include <memory>
-#include <unistd.h>
-
-namespace {
-
-// The debug trace lands in a scratch folder, never where the fuzzer was started.
-class ScratchFolder {
-public:
-    ScratchFolder()
-    {
-        static const std::string folder = [] {
-            char pattern[] = "/tmp/quorvel-fuzz-chip-XXXXXX";
-            return std::string(mkdtemp(pattern) ? pattern : "/tmp");
-        }();
-        m_previous = std::filesystem::current_path(m_error);
-        std::filesystem::current_path(folder, m_error);
-        for (const auto& entry : std::filesystem::directory_iterator(folder, m_error))
-            std::filesystem::remove(entry.path(), m_error);
-    }
-    ~ScratchFolder() { std::filesystem::current_path(m_previous, m_error); }
-
-private:
-    std::error_code m_error;
-    std::filesystem::path m_previous;
-};
-
-} // namespace
 
 QUORVEL_FUZZ_TARGET(chipstation)
 {
     FuzzRun run;
-    ScratchFolder folder;
+    ScratchFolder folder("chip");
     FuzzInput in(data, size);
     auto port = std::make_shared<FakePort>(run.clock.clock);
     g_ComHandle = port;

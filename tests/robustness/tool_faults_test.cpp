@@ -32,7 +32,9 @@
 #include "global.h"
 #include "globalv3.h"
 #include "hextext.h"
+#include "linebatch.h"
 #include "mailingline.h"
+#include "mailinglinebatch.h"
 #include "motorcheck.h"
 #include "ombraxmodel.h"
 #include "sensorcheck.h"
@@ -370,6 +372,62 @@ void lineReset(bool cardSide, int firmware, FaultyLine& line, const ToolRow& row
     RecordingPrompt after;
     EXPECT_EQ(reset(), OmbraxModel::Reset::Done);
     EXPECT_TRUE(after.shown.empty()) << ::testing::PrintToString(after.texts());
+}
+
+// The card-mailing line's batch run with one side on the faulty board (COM6) and the other
+// a healthy simulated side (COM7), in a card-reject run. A card side that does not answer
+// shows the time-out, asks "Continue ?" (No) and finishes; a paper side whose line never
+// ends stops the run at its first line; a silent paper side is not waited for. Either way
+// the run ends with both ports closed and the lamp red, and the next batch runs once the
+// side answers again.
+void lineBatch(bool faultyCardSide, FaultyLine& line, const ToolRow& row)
+{
+    CloseComPort(g_ComHandle); // the line dialog runs without the main port
+    SimBoard healthy;
+    ASSERT_TRUE(healthy.start(line.folder.path(), 7));
+    std::unique_ptr<LineCardSideSim> card;
+    std::unique_ptr<LinePaperSideSim> paper;
+    auto* answers = dynamic_cast<RecordingPrompt*>(&prompt());
+    ASSERT_TRUE(answers);
+    if (faultyCardSide) {
+        paper = std::make_unique<LinePaperSideSim>(healthy);
+        answers->answers = {MsgResult::Ok, MsgResult::No}; // the time-out, then "Continue ?"
+    } else {
+        card = std::make_unique<LineCardSideSim>(healthy);
+        card->setFeederStock(1);
+        answers->answers = {MsgResult::Ok, MsgResult::No}; // "no cards in Feeder", "Continue ?"
+    }
+    OmbraxModel model("unused.cfg");
+    model.config.cardPort = faultyCardSide ? "COM6" : "COM7";
+    model.config.paperPort = faultyCardSide ? "COM7" : "COM6";
+    auto runBatch = [&] {
+        LineBatch batch(model, nullptr, DefaultLineBatchEnvironment());
+        return batch.run();
+    };
+    EXPECT_TRUE(runBatch());
+    EXPECT_FALSE(g_ComHandle);
+    EXPECT_FALSE(g_ComHandle2);
+    EXPECT_EQ(model.run.active, 0);
+    EXPECT_FALSE(model.run.lampGreen);
+    EXPECT_FALSE(showsFault(g_StatusText)) << g_StatusText;
+    EXPECT_FALSE(showsFault(model.run.message)) << model.run.message;
+    if (!lineSurvives(row.fault)) return; // its pseudo-terminal is gone for good
+
+    line.heal();
+    RecordingPrompt after;
+    std::unique_ptr<LineCardSideSim> healedCard;
+    std::unique_ptr<LinePaperSideSim> healedPaper;
+    if (faultyCardSide) {
+        healedCard = std::make_unique<LineCardSideSim>(line.board);
+        healedCard->setFeederStock(1);
+    } else {
+        healedPaper = std::make_unique<LinePaperSideSim>(line.board);
+        if (card) card->setFeederStock(1);
+    }
+    after.answers = {MsgResult::Ok, MsgResult::No};
+    EXPECT_TRUE(runBatch());
+    EXPECT_EQ(model.run.cardSideState, 3);
+    EXPECT_EQ(after.texts(), (std::vector<std::string>{"29 - no cards in Feeder", "Continue ?"}));
 }
 
 // Flashtool C165, whose run opens its own port. The board fails from the start (the run
@@ -856,6 +914,21 @@ std::vector<ToolRow> rows()
                  {lineSurvives(f) ? r.missing : "Cannot read from COM"},
                  0,
                  [r](FaultyLine& l, const ToolRow& row) { lineReset(r.cardSide, r.firmware, l, row); }});
+    // A vanished side is said once, by the read or the write that finds it gone.
+    const std::vector<std::string> vanished = {"Cannot read from COM", "Cannot write to COM"};
+    for (Fault f : kFaults) {
+        const bool survives = lineSurvives(f);
+        std::vector<std::string> card = vanished;
+        std::vector<std::string> paper = vanished;
+        if (survives) card = {"24 - Timeout", "Continue ?", "24 - Timeout"};
+        if (f == Fault::Silent) paper = {"29 - no cards in Feeder", "Continue ?"};
+        if (f == Fault::Garbage || f == Fault::Endless) paper = {"24 - Timeout"};
+        const size_t repeating = survives ? 0 : 1;
+        t.push_back({"LineBatchCardSide", f, card, repeating,
+                     [](FaultyLine& l, const ToolRow& row) { lineBatch(true, l, row); }});
+        t.push_back({"LineBatchPaperSide", f, paper, repeating,
+                     [](FaultyLine& l, const ToolRow& row) { lineBatch(false, l, row); }});
+    }
     // The serial diagnostics show what comes; only a vanished line is said (the sniffer's
     // window says it, from the flag its thread leaves).
     for (Fault f : kFaults) {

@@ -11,6 +11,7 @@
 //               [--paper-side ombrax|lanvik-win|lanvik-dos]
 //   quorvel-sim --port N --commandline   replies in two chunks, for the RS232 command line
 //   quorvel-sim --sniffer A B            a host and a board talking, seen on COMA and COMB
+//   quorvel-sim --mailing-line A B       a card-mailing line: card station on COMA, paper side on COMB
 //   quorvel-sim --port N --asks-host [--every MS]
 //                                        a machine asking its host for print data, for the
 //                                        RS232 server emulation
@@ -21,6 +22,7 @@
 #include "fakepcsc.h"
 #include "framing.h"
 #include "mailingline.h"
+#include "mailinglinebatch.h"
 #include "motorboard.h"
 #include "parameterboard.h"
 #include "sensorboard.h"
@@ -125,6 +127,45 @@ int runSnifferLine(const std::string& folder, unsigned portA, unsigned portB, co
     return 0;
 }
 
+// The card-mailing line for a whole batch: the card station (resets, feeds, tracks, finish)
+// and the Ombrax paper side (resets, sheets, placements), each on a port of its own.
+int runMailingLine(const std::string& folder, unsigned cardPort, unsigned paperPort, int stock,
+                   const std::string& fault)
+{
+    if (cardPort == 0 || paperPort == 0 || cardPort == paperPort) {
+        std::fprintf(stderr, "quorvel-sim: --mailing-line needs two different port numbers\n");
+        return 2;
+    }
+    SimBoard cardBoard;
+    SimBoard paperBoard;
+    CardSideSim cardReset(cardBoard);
+    PaperSideSim paperReset(paperBoard, PaperSideSim::Firmware::Ombrax);
+    LineCardSideSim cardSide(cardBoard);
+    LinePaperSideSim paperSide(paperBoard);
+    if (stock >= 0) cardSide.setFeederStock(stock);
+    cardBoard.setFault(faultByName(fault));
+    if (!cardBoard.start(folder, cardPort) || !paperBoard.start(folder, paperPort)) {
+        std::fprintf(stderr, "quorvel-sim: cannot create the pseudo-terminals or the links in %s\n",
+                     folder.c_str());
+        return 1;
+    }
+    std::printf("Card-mailing line: card station on COM%u, paper side on COM%u in %s. Ctrl+C ends it.\n",
+                cardPort, paperPort, folder.c_str());
+    std::fflush(stdout);
+    std::signal(SIGINT, onSignal);
+    std::signal(SIGTERM, onSignal);
+    size_t cardShown = 0, paperShown = 0;
+    while (!stopRequested) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(200));
+        showNew("card  <-", cardBoard.received(), cardShown);
+        showNew("paper <-", paperBoard.received(), paperShown);
+        std::fflush(stdout);
+    }
+    cardBoard.stop();
+    paperBoard.stop();
+    return 0;
+}
+
 // A machine that asks its host for print data: a request every everyMs, each waiting for
 // its answer (or the next request's turn), answers shown as they come.
 int runServerMachine(const std::string& folder, unsigned port, int everyMs)
@@ -171,6 +212,8 @@ int main(int argc, char** argv)
     bool asksHost = false;
     int everyMs = 2000;
     unsigned snifferA = 0, snifferB = 0;
+    unsigned lineCard = 0, linePaper = 0;
+    int stock = -1;
     int c165Clock = 0;
     bool cardSide = false;
     std::string paperSide;
@@ -205,7 +248,12 @@ int main(int argc, char** argv)
             cardSide = true;
         else if (a == "--paper-side")
             paperSide = next();
-        else if (a == "--sniffer") {
+        else if (a == "--stock")
+            stock = std::atoi(next().c_str());
+        else if (a == "--mailing-line") {
+            lineCard = static_cast<unsigned>(std::atoi(next().c_str()));
+            linePaper = static_cast<unsigned>(std::atoi(next().c_str()));
+        } else if (a == "--sniffer") {
             snifferA = static_cast<unsigned>(std::atoi(next().c_str()));
             snifferB = static_cast<unsigned>(std::atoi(next().c_str()));
         } else {
@@ -215,6 +263,7 @@ int main(int argc, char** argv)
                         "                   [--card-side] [--paper-side ombrax|lanvik-win|lanvik-dos]\n"
                         "       quorvel-sim [--port N] --commandline [--release TEXT]\n"
                         "       quorvel-sim --sniffer A B [--release TEXT] [--fault NAME]\n"
+                        "       quorvel-sim --mailing-line A B [--stock CARDS] [--fault NAME]\n"
                         "       quorvel-sim [--port N] --asks-host [--every MS]\n"
                         "  --card makes it a card device that answers \"69\" with IDENTITY\n"
                         "  --extended sets the value an earlier affixer reports to \"F4\"\n"
@@ -227,12 +276,15 @@ int main(int argc, char** argv)
                         "  --asks-host makes it a machine that sends its host a print-data request every\n"
                         "    MS milliseconds (2000) and shows the identifier or NAK it gets\n"
                         "  --c165 makes it a C165 board (20 or 25 MHz) waiting in its bootstrap loader\n"
-                        "  --card-side and --paper-side make it a side of the card-mailing line\n");
+                        "  --card-side and --paper-side make it a side of the card-mailing line\n"
+                        "  --mailing-line A B is the whole card-mailing line for a batch: the card station\n"
+                        "    on COMA (CARDS in its feeder; --fault spoils it), the paper side on COMB\n");
             return a == "--help" ? 0 : 2;
         }
     }
     const std::string folder = PortsFolder();
     if (snifferA != 0 || snifferB != 0) return runSnifferLine(folder, snifferA, snifferB, release, fault);
+    if (lineCard != 0 || linePaper != 0) return runMailingLine(folder, lineCard, linePaper, stock, fault);
     if (asksHost) return runServerMachine(folder, port, everyMs);
     SimBoard board;
     // Later handlers win: the parameter registers answer the page requests.

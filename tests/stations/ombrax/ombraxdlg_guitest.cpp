@@ -4,9 +4,12 @@
 // buttons of a batch run (through a stand-in run).
 #include "carddevice.h"
 #include "guitest.h"
+#include "linebatch.h"
 #include "lineprinters.h"
 #include "mailingline.h"
+#include "mailinglinebatch.h"
 #include "ombraxdlg.h"
+#include "ombraxtools.h"
 #include "printersink.h"
 #include "qtseams.h"
 #include "recordingfilechooser.h"
@@ -386,6 +389,77 @@ private slots:
         QCOMPARE(control<QLabel>(d(), 1086)->text(), QStringLiteral("1200"));
         QCOMPARE(control<QLineEdit>(d(), 1929)->palette().color(QPalette::Base), QColor(0, 0, 255));
         QCOMPARE(control<QLineEdit>(d(), 1929)->text(), QStringLiteral("track 2 data"));
+    }
+
+    // A whole batch from "Start Batch" against the simulated line: cards and paper on
+    // sheets, a test sheet per sheet and a card page per card (PDF files), "Finish" ends it.
+    void wholeBatchFromTheDialog()
+    {
+        TempPortsFolder ports;
+        HideUnusedPorts(ports.path(), 1, 4);
+        SimBoard cardBoard;
+        SimBoard paperBoard;
+        LineCardSideSim cardSide(cardBoard);
+        LinePaperSideSim paperSide(paperBoard);
+        QVERIFY(cardBoard.start(ports.path(), 1));
+        QVERIFY(paperBoard.start(ports.path(), 2));
+        g_PrintDelay = 0;
+        InstallQtPrinting();
+        InstallMailingLineTools();
+        setDefaultPrinterSource([](ChosenPrinter& p) {
+            p.printer = std::make_unique<QPrinter>(QPrinter::HighResolution);
+            p.printer->setOutputFormat(QPrinter::PdfFormat);
+            p.printer->setOutputFileName(QDir::current().filePath(QStringLiteral("sheets.pdf")));
+            p.name = QStringLiteral("Sheet PDF");
+            return true;
+        });
+        open();
+        m_printers.name = QStringLiteral("cards");
+        button(1104)->click();
+        control<QComboBox>(d(), 1075)->setCurrentText(QStringLiteral("COM1"));
+        control<QComboBox>(d(), 1076)->setCurrentText(QStringLiteral("COM2"));
+        check(1096)->click();
+        check(1480)->click();
+        check(1481)->click();
+        check(1123)->click(); // fast mode
+        check(1180)->click();
+        check(1181)->click();
+
+        bool radiosLocked = false;
+        bool lampGreen = false;
+        QTimer finisher;
+        connect(&finisher, &QTimer::timeout, d(), [&] {
+            if (!d()->model().run.active) return;
+            lampGreen = lampGreen || d()->model().run.lampGreen;
+            radiosLocked = radiosLocked || !check(1078)->isEnabled();
+            if (paperSide.sheetsRequested() >= 2) button(3)->click();
+        });
+        finisher.start(20);
+        button(1083)->click();
+        finisher.stop();
+
+        QVERIFY(lampGreen);
+        QVERIFY(radiosLocked);
+        QVERIFY(check(1078)->isEnabled());
+        QVERIFY(button(1083)->isEnabled());
+        QCOMPARE(d()->model().run.active, 0);
+        QCOMPARE(d()->model().run.cardSideState, uint8_t(3));
+        QCOMPARE(m_prompt->texts(), std::vector<std::string>{});
+        const int sheets = paperSide.sheetsRequested();
+        QVERIFY(sheets >= 2);
+        QCOMPARE(paperSide.sheetsReported(), sheets);
+        // Two places a sheet: every sheet carries two cards, each printed.
+        for (int job = 1; job <= 2 * sheets; ++job)
+            QVERIFY2(QFile::exists(QStringLiteral("cards-%1.pdf").arg(job)),
+                     qPrintable(QString::number(job)));
+        QVERIFY(!QFile::exists(QStringLiteral("cards-%1.pdf").arg(2 * sheets + 1)));
+        for (int job = 1; job <= sheets; ++job)
+            QVERIFY(QFile::exists(QStringLiteral("sheets-%1.pdf").arg(job)));
+        QVERIFY(!QFile::exists(QStringLiteral("sheets-%1.pdf").arg(sheets + 1)));
+        const QByteArray page = readFile(QStringLiteral("cards-1.pdf"));
+        QVERIFY(page.startsWith("%PDF"));
+        cardBoard.stop();
+        paperBoard.stop();
     }
 
 private:
