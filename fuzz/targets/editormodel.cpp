@@ -46,9 +46,13 @@ QUORVEL_FUZZ_TARGET(editormodel)
         case FieldKind::Flag:
             FUZZ_CHECK(v == 0 || v == 1);
             break;
-        case FieldKind::Choice:
-            FUZZ_CHECK(v >= -1 && v < static_cast<int64_t>(field.radios.size()));
+        case FieldKind::Choice: {
+            // Radio buttons, or the entries of a list.
+            const ControlDesc* box = FindControl(description, field.control);
+            const size_t count = field.radios.empty() && box ? box->entries.size() : field.radios.size();
+            FUZZ_CHECK(v >= -1 && v < static_cast<int64_t>(count));
             break;
+        }
         case FieldKind::Unsigned:
             FUZZ_CHECK(v >= 0 && v <= 0xFFFFFFFFll);
             break;

@@ -29,7 +29,7 @@ QUORVEL_FUZZ_TARGET(parameterio)
     }
     const int64_t start = run.clock.clock.nowMs();
 
-    switch ((op & 0x0F) % 10) {
+    switch ((op & 0x0F) % 12) {
     case 0: {
         std::unique_ptr<uint8_t[]> buffer(new uint8_t[capacity]);
         uint32_t plain = 99;
@@ -99,8 +99,33 @@ QUORVEL_FUZZ_TARGET(parameterio)
         }
         break;
     }
+    case 10: {
+        // "F9"/"FE" of a fixed length or up to the zero byte: only a whole, echoed reply.
+        const uint32_t length = op & 0x20 ? 8 + (op >> 7) * 2 : 0;
+        const char* code = op & 0x40 ? "FE" : "F9";
+        int64_t value = 7;
+        if (ReadDecimalReply(code, length, &value) == ReadOutcome::Ok) {
+            FUZZ_CHECK(length == 0 || g_ReplyLength == length);
+            FUZZ_CHECK(g_ReplyBuffer[0] == code[0] && g_ReplyBuffer[1] == code[1]);
+        } else {
+            FUZZ_CHECK(value == 7);
+        }
+        break;
+    }
+    case 11: {
+        uint8_t foil = 7, label = 7;
+        const ReadOutcome outcome =
+            op & 0x20 ? MeasureScanValues("E90", &foil, &label) : ReadScanValues(&foil, &label);
+        if (outcome == ReadOutcome::Ok)
+            FUZZ_CHECK(g_ReplyLength == 6 && g_ReplyBuffer[0] == 'F' && g_ReplyBuffer[1] == 'B' &&
+                       foil == g_ReplyBuffer[4] && label == g_ReplyBuffer[3]);
+        else
+            FUZZ_CHECK(foil == 7 && label == 7);
+        break;
+    }
     }
     FUZZ_CHECK(g_ReplyLength <= kReplyBufferSize);
     FUZZ_CHECK(run.prompt.shown.size() <= 1);
-    FUZZ_CHECK(run.clock.clock.nowMs() - start <= lastArrival + 2 * 1000 + 100);
+    // A measurement waits 500 ms before it asks.
+    FUZZ_CHECK(run.clock.clock.nowMs() - start <= lastArrival + 2 * 1000 + 100 + 500);
 }

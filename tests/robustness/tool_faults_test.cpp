@@ -33,10 +33,13 @@
 #include "globalv3.h"
 #include "hextext.h"
 #include "linebatch.h"
+#include "lanvikcc.h"
+#include "lanviklong.h"
 #include "mailingline.h"
 #include "mailinglinebatch.h"
 #include "motorcheck.h"
 #include "ombraxmodel.h"
+#include "ombrel.h"
 #include "sensorcheck.h"
 #include "tempworkdir.h"
 
@@ -300,6 +303,22 @@ void earlierParameterEditor(FaultyLine& line, const ToolRow& row)
 {
     parameterEditorOf(GlobalDescription(), line, row);
     EXPECT_EQ(g_ModuleType, kModuleUnknown);
+}
+
+// The card channel's editor: its fixed-length replies are taken only whole and echoed.
+void cardChannelParameterEditor(FaultyLine& line, const ToolRow& row)
+{
+    parameterEditorOf(LanvikCCDescription(), line, row);
+}
+
+void longitudinalParameterEditor(FaultyLine& line, const ToolRow& row)
+{
+    parameterEditorOf(LanvikLongDescription(), line, row);
+}
+
+void cardMailingParameterEditor(FaultyLine& line, const ToolRow& row)
+{
+    parameterEditorOf(OmbrelDescription(), line, row);
 }
 
 class NoTimer : public PollTimer {
@@ -846,6 +865,18 @@ std::vector<ToolRow> rows()
             {"EarlierParameterEditor", f,
              lineSurvives(f) ? std::vector<std::string>{} : std::vector<std::string>{"device not ready"}, 0,
              earlierParameterEditor});
+        t.push_back(
+            {"CardChannelParameterEditor", f,
+             lineSurvives(f) ? std::vector<std::string>{} : std::vector<std::string>{"device not ready"}, 0,
+             cardChannelParameterEditor});
+        t.push_back(
+            {"LongitudinalParameterEditor", f,
+             lineSurvives(f) ? std::vector<std::string>{} : std::vector<std::string>{"device not ready"}, 0,
+             longitudinalParameterEditor});
+        t.push_back(
+            {"CardMailingParameterEditor", f,
+             lineSurvives(f) ? std::vector<std::string>{} : std::vector<std::string>{"device not ready"}, 0,
+             cardMailingParameterEditor});
     }
     // A board that spoils every poll is reported for every poll, as the checks have always
     // done; the check keeps polling and closes when asked.

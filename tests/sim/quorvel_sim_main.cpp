@@ -6,9 +6,11 @@
 // release text of an earlier controller (second character '3' or below) makes it an
 // earlier board: one register block, in nibble groups to an addressed "FB", and "F4".
 // With --c165 it is a C165 board in its bootstrap mode instead, for Flashtool C165.
+// --card-channel and --card-mailing give it the parameter commands of the card-labeling
+// machine's card channel or of the card-mailing machine's controller.
 //   quorvel-sim [--port N] [--release TEXT] [--address A] [--fault NAME] [--card IDENTITY]
 //               [--extended VALUE] [--chip [--pcsc-state FILE]] [--c165 20|25] [--card-side]
-//               [--paper-side ombrax|lanvik-win|lanvik-dos]
+//               [--paper-side ombrax|lanvik-win|lanvik-dos] [--card-channel | --card-mailing]
 //   quorvel-sim --port N --commandline   replies in two chunks, for the RS232 command line
 //   quorvel-sim --sniffer A B            a host and a board talking, seen on COMA and COMB
 //   quorvel-sim --mailing-line A B       a card-mailing line: card station on COMA, paper side on COMB
@@ -16,6 +18,7 @@
 //                                        a machine asking its host for print data, for the
 //                                        RS232 server emulation
 #include "c165sim.h"
+#include "cardchannelboard.h"
 #include "carddevice.h"
 #include "chipstation.h"
 #include "commandlineboard.h"
@@ -217,6 +220,7 @@ int main(int argc, char** argv)
     int c165Clock = 0;
     bool cardSide = false;
     std::string paperSide;
+    bool cardChannel = false, cardMailing = false;
     for (int i = 1; i < argc; ++i) {
         std::string a = argv[i];
         auto next = [&]() -> std::string { return i + 1 < argc ? argv[++i] : std::string(); };
@@ -253,7 +257,11 @@ int main(int argc, char** argv)
         else if (a == "--mailing-line") {
             lineCard = static_cast<unsigned>(std::atoi(next().c_str()));
             linePaper = static_cast<unsigned>(std::atoi(next().c_str()));
-        } else if (a == "--sniffer") {
+        } else if (a == "--card-channel")
+            cardChannel = true;
+        else if (a == "--card-mailing")
+            cardMailing = true;
+        else if (a == "--sniffer") {
             snifferA = static_cast<unsigned>(std::atoi(next().c_str()));
             snifferB = static_cast<unsigned>(std::atoi(next().c_str()));
         } else {
@@ -261,6 +269,7 @@ int main(int argc, char** argv)
                         "[--fault silent|repeat|refuse|truncated|chunked|endless|garbage] [--card IDENTITY] "
                         "[--extended VALUE] [--chip [--pcsc-state FILE]] [--c165 20|25]\n"
                         "                   [--card-side] [--paper-side ombrax|lanvik-win|lanvik-dos]\n"
+                        "                   [--card-channel | --card-mailing]\n"
                         "       quorvel-sim [--port N] --commandline [--release TEXT]\n"
                         "       quorvel-sim --sniffer A B [--release TEXT] [--fault NAME]\n"
                         "       quorvel-sim --mailing-line A B [--stock CARDS] [--fault NAME]\n"
@@ -278,7 +287,10 @@ int main(int argc, char** argv)
                         "  --c165 makes it a C165 board (20 or 25 MHz) waiting in its bootstrap loader\n"
                         "  --card-side and --paper-side make it a side of the card-mailing line\n"
                         "  --mailing-line A B is the whole card-mailing line for a batch: the card station\n"
-                        "    on COMA (CARDS in its feeder; --fault spoils it), the paper side on COMB\n");
+                        "    on COMA (CARDS in its feeder; --fault spoils it), the paper side on COMB\n"
+
+                        "  --card-channel and --card-mailing give it the parameter commands of the card\n"
+                        "    channel of the card-labeling machine or of the card-mailing machine\n");
             return a == "--help" ? 0 : 2;
         }
     }
@@ -342,6 +354,12 @@ int main(int argc, char** argv)
     if (release.find("Traversetransport") != std::string::npos)
         parameters.setHighByteFirst({0xE0, 0xE1, 0xE7, 0xE8});
     if (extended >= 0) parameters.setExtendedValue(static_cast<uint16_t>(extended));
+    // Installed last, so that its own block, reads and sets win.
+    std::unique_ptr<CardChannelBoard> channel;
+    if (cardChannel || cardMailing)
+        channel =
+            std::make_unique<CardChannelBoard>(board, cardChannel ? CardChannelBoard::Machine::CardChannel
+                                                                  : CardChannelBoard::Machine::CardMailing);
     std::unique_ptr<CommandLineBoard> commandLineBoard;
     if (commandLine)
         commandLineBoard = release.empty() ? std::make_unique<CommandLineBoard>(board)

@@ -1,7 +1,10 @@
 #include "earliertools.h"
 
 #include "cparglobaldlg.h"
+#include "cparlanvikccdlg.h"
+#include "cparombreldlg.h"
 #include "editorchoice.h"
+#include "parlanviklongdlg.h"
 
 namespace {
 
@@ -17,4 +20,7 @@ template <typename Dialog> void runModal()
 void InstallEarlierParameterEditorTools()
 {
     RegisterParameterEditor(ParameterEditorId::CParGlobalDlg, runModal<CParGlobalDlg>);
+    RegisterParameterEditor(ParameterEditorId::CParLanvikCCDlg, runModal<CParLanvikCCDlg>);
+    RegisterParameterEditor(ParameterEditorId::ParLanvikLongDlg, runModal<ParLanvikLongDlg>);
+    RegisterParameterEditor(ParameterEditorId::CParOmbrelDlg, runModal<CParOmbrelDlg>);
 }

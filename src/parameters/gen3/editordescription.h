@@ -25,6 +25,7 @@ enum class ControlKind : uint8_t {
     CheckBox,
     Radio,
     GroupBox,
+    ComboBox, // drop-down list of fixed entries; its field is a Choice (the entry's index)
 };
 
 // Position and size in dialog units (the template's own measure).
@@ -33,7 +34,9 @@ struct ControlDesc {
     ControlKind kind = ControlKind::Label;
     std::string text; // template text (cp1252)
     int x = 0, y = 0, w = 0, h = 0;
-    bool startsDisabled = false; // disabled in the template
+    bool startsDisabled = false;      // disabled in the template
+    bool startsHidden = false;        // hidden in the template (a key entry may show it)
+    std::vector<std::string> entries; // ComboBox: the list, in index order
 };
 
 // --- Fields -----------------------------------------------------------------------------
@@ -43,7 +46,7 @@ enum class FieldKind : uint8_t {
     Unsigned, // 32-bit, exchanged as an unsigned decimal ("Enter a positive integer.")
     Signed,   // 32-bit, exchanged as a signed decimal ("Enter an integer.")
     Flag,     // check box, 0 or 1
-    Choice,   // radio group: index of the selected button, -1 while none is
+    Choice,   // radio group or combo box: index of the selected button or entry, -1 while none is
 };
 
 // How a value edit is coloured by its value.
@@ -71,6 +74,9 @@ struct FieldDesc {
     bool digitsOnly = true;  // the edit takes digits only
     std::vector<int> radios; // Choice: the radio buttons in index order
     std::optional<ValueRange> range;
+    // A value the board reports and the technician cannot change (scan values): never taken
+    // from the controls, carried by no register.
+    bool readOnly = false;
 };
 
 // --- Registers --------------------------------------------------------------------------
@@ -95,6 +101,7 @@ enum class WireForm : uint8_t {
     Decimal5,  // DecimalSetCommand, "E0%05d"
     RawWord,   // the value's high and low byte, "E0%c%c"
     TwoDigits, // ShortSetCommand "E7%02d"; read back as two digits
+    OneDigit,  // ShortSetCommand "F5%01d" (a choice); read back as the word
 };
 
 // A wire form that holds while g_ModuleType is `type`.
@@ -109,6 +116,7 @@ enum class SlotKind : uint8_t {
     Flag,   // one bit, set when the field is exactly 1; all flags of a register clear before a read
     Speed,  // SpeedByte: bits 0-4, 0 sent as 1, above 31 refused
     Choice, // radio index in `width` bits at `shift`; refused while nothing is selected
+    Value,  // a number in `width` bits at `shift`; refused beyond them
 };
 
 struct ByteSlot {
@@ -137,6 +145,15 @@ struct RegisterDesc {
     // StepperSpeedPair
     LineFeedRule lineFeed = LineFeedRule::ByThirdSpeed;
     bool thirdSpeedZeroSentAsOne = false; // speed 3 of 0 goes out as 1 like speeds 1 and 2
+    // Decimal: the form it takes unless a module form applies.
+    WireForm form = WireForm::Decimal5;
+    // Decimal: the bits of the record's word that carry the value.
+    uint16_t readMask = 0xFFFF;
+    // BytePair: the first command byte comes back as the record's high byte.
+    bool firstIsHigh = false;
+    // Decimal: a choice the firmware numbers one lower while its minor version
+    // (g_ChannelFirmwareVersion) is below this (0: never); shown as the technician's index.
+    int lowerBelowMinor = 0;
 };
 
 // --- Buttons that are neither Set nor Get ----------------------------------------------
@@ -145,6 +162,9 @@ enum class ActionKind : uint8_t {
     Scan,    // ScanAdcValue: "F0<channel>" into `field`
     Unlock,  // ReqUnlock, then the button hides itself
     Nothing, // a button without an action
+    // `request` (a measurement, four bytes with the zero byte), 500 ms, then the scan values
+    // ("FB") into the editor's scan fields: `field` alone, or both while it is -1.
+    MeasureScanValues,
 };
 
 // Optional buttons: disabled and hidden until the module's key entry shows them.
@@ -153,6 +173,8 @@ struct ActionButtonDesc {
     ActionKind kind = ActionKind::Nothing;
     int channel = 0;
     int field = -1;
+    std::string request;  // MeasureScanValues
+    bool optional = true; // hidden until a key entry shows it; else always there
 };
 
 // --- Module key table -------------------------------------------------------------------
@@ -227,6 +249,10 @@ enum class RowKind : uint8_t {
                  // "rfu"
     ChoiceLine,  // texts[choice] (texts[0] for no choice or one out of range); never skipped
     ThirdSpeed,  // as Speed, with `fallbackField` while the module has no third speed
+    // Rows of fixed text (`prefix`), never skipped:
+    FixedValue, // "<prefix> = %d"
+    FixedEntry, // "<prefix> = " and the text of the selected entry of the field's combo box
+    FixedFlag,  // "<prefix> = TRUE" / "FALSE"
 };
 
 struct SheetRow {
@@ -240,7 +266,7 @@ struct SheetRow {
 };
 
 struct SheetSection {
-    std::string heading;
+    std::string heading; // empty: no heading line
     std::vector<SheetRow> rows;
 };
 
@@ -249,7 +275,9 @@ struct SheetSection {
 // The start-up's exchanges and steps in their order. Modules is the "rfu" step, the key
 // table (with the extended read it asks for) and the window title; without it in the
 // list it follows the others.
-enum class IdentityStep : uint8_t { SerialNumber, Counter, Release, Modules };
+// Block reads the parameter blocks at that point (else they follow the steps); ScanValues
+// reads "FB" into the scan fields; CardCounter reads "FE".
+enum class IdentityStep : uint8_t { SerialNumber, Counter, Release, Modules, Block, ScanValues, CardCounter };
 
 // How an editor addresses its board on a shared line (g_BusMode).
 enum class Addressing : uint8_t {
@@ -334,6 +362,22 @@ struct EditorDescription {
 
     std::vector<SheetMark> sheetMarks; // first match is the mark of the default sheet name
     std::vector<SheetSection> sheet;
+
+    // Editors of one machine with their own command set:
+    // - no module step: no "rfu" step, g_ModuleType untouched; the first key entry found
+    //   only changes captions and shows controls;
+    bool fixedCaptions = false;
+    // - what Get reads (empty: the blocks);
+    std::vector<IdentityStep> getSteps;
+    // - reply lengths of "F9" and "FE" (0: up to the zero byte);
+    uint32_t serialReplyLength = 0, cardCounterReplyLength = 0;
+    // - the "FB" scan values: reply byte 4 (foil) and byte 3 (foil and label);
+    int scanFoilField = -1, scanLabelField = -1;
+    // - the sheet's own first line, "Card counter = %d" always, and the fixed name of the
+    //   sheet and the snapshot ("<name> <serial>").
+    std::string sheetTitle;
+    bool sheetCardCounter = false;
+    std::string fixedName;
 };
 
 // The sheet's three fixed headings.

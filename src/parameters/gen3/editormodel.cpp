@@ -60,6 +60,7 @@ bool contains(const std::vector<int>& list, int id)
 
 int g_ThirdSpeedPresent = 0;
 int g_ExtendedRead = 0;
+int g_ChannelFirmwareVersion = 0;
 
 void WriteEditorColours()
 {
@@ -78,9 +79,11 @@ ParameterEditorModel::ParameterEditorModel(const EditorDescription& description)
     for (const auto& c : m_d.controls) {
         if (c.id != 0) m_texts[c.id] = c.text;
         if (c.id != 0 && c.startsDisabled) setEnabled(c.id, false);
+        if (c.id != 0 && c.startsHidden) setShown(c.id, false);
     }
     // The template keeps the optional buttons disabled and hidden.
     for (const auto& a : m_d.actions) {
+        if (!a.optional) continue;
         setEnabled(a.control, false);
         setShown(a.control, false);
     }
@@ -210,7 +213,7 @@ bool ParameterEditorModel::takeControls(const ControlInput& input, const std::ve
 {
     for (int f : m_d.exchangeOrder) {
         const auto& fd = m_d.fields.at(static_cast<size_t>(f));
-        if (isIdentity(m_d, f)) continue; // read-only: nothing the technician can change
+        if (isIdentity(m_d, f) || fd.readOnly) continue; // nothing the technician can change
         if (only && !contains(*only, f)) continue;
         switch (fd.kind) {
         case FieldKind::Text:
@@ -263,49 +266,117 @@ void ParameterEditorModel::startUp()
     PurgeComPort(g_ComHandle);
     ClearStatusText();
     bool releaseRead = false, modulesApplied = false;
-    for (IdentityStep step : m_d.identity) {
-        switch (step) {
-        case IdentityStep::SerialNumber: {
-            uint32_t serial = 0;
-            if (ReadSerialNumber(&serial, m_d.addressing) == ReadOutcome::Ok) {
-                if (m_d.serialField >= 0) setValue(m_d.serialField, serial);
-            } else {
-                noteNoReply();
-            }
-            break;
-        }
-        case IdentityStep::Counter:
-            readCounter();
-            break;
-        case IdentityStep::Release: {
-            std::string text;
-            if (ReadEditorRelease(&text, m_d.addressing) == ReadOutcome::Ok) {
-                setReleaseText(text);
-                releaseRead = true;
-            } else {
-                noteNoReply();
-            }
-            break;
-        }
-        case IdentityStep::Modules:
-            applyModules(releaseRead);
-            modulesApplied = true;
-            break;
-        }
-    }
+    for (IdentityStep step : m_d.identity)
+        runStep(step, &releaseRead, &modulesApplied);
     if (!modulesApplied) applyModules(releaseRead);
-    const int extendedField = m_d.extendedValue.field;
-    const std::optional<int64_t> extended = extendedField >= 0 && m_extendedRead == 1 && m_extendedTaken
-                                                ? std::optional<int64_t>(value(extendedField))
-                                                : std::nullopt;
-    readBlocks();
-    // The value the board reports on its own stands over the block's, as after each Get.
-    if (extended) setValue(extendedField, *extended);
+    const bool blockRead =
+        std::find(m_d.identity.begin(), m_d.identity.end(), IdentityStep::Block) != m_d.identity.end();
+    if (!blockRead) {
+        const int extendedField = m_d.extendedValue.field;
+        const std::optional<int64_t> extended = extendedField >= 0 && m_extendedRead == 1 && m_extendedTaken
+                                                    ? std::optional<int64_t>(value(extendedField))
+                                                    : std::nullopt;
+        readBlocks();
+        // The value the board reports on its own stands over the block's, as after each Get.
+        if (extended) setValue(extendedField, *extended);
+    }
     m_startedUp = true;
+}
+
+void ParameterEditorModel::runStep(IdentityStep step, bool* releaseRead, bool* modulesApplied)
+{
+    switch (step) {
+    case IdentityStep::SerialNumber: {
+        if (m_d.serialReplyLength != 0) {
+            int64_t serial = 0;
+            if (ReadDecimalReply("F9", m_d.serialReplyLength, &serial) != ReadOutcome::Ok) {
+                noteNoReply();
+                break;
+            }
+            if (m_d.serialField >= 0) setValue(m_d.serialField, static_cast<uint32_t>(serial));
+            break;
+        }
+        uint32_t serial = 0;
+        if (ReadSerialNumber(&serial, m_d.addressing) == ReadOutcome::Ok) {
+            if (m_d.serialField >= 0) setValue(m_d.serialField, serial);
+        } else {
+            noteNoReply();
+        }
+        break;
+    }
+    case IdentityStep::Counter:
+        readCounter();
+        break;
+    case IdentityStep::Release: {
+        std::string text;
+        if (ReadEditorRelease(&text, m_d.addressing) == ReadOutcome::Ok) {
+            setReleaseText(text);
+            *releaseRead = true;
+            // The card channel's minor version: the two digits after the point.
+            if (text.size() >= 5 && text[3] >= '0' && text[3] <= '9' && text[4] >= '0' && text[4] <= '9')
+                g_ChannelFirmwareVersion = (text[3] - '0') * 10 + (text[4] - '0');
+        } else {
+            noteNoReply();
+        }
+        break;
+    }
+    case IdentityStep::Modules:
+        applyModules(*releaseRead);
+        *modulesApplied = true;
+        break;
+    case IdentityStep::Block:
+        readBlocks();
+        break;
+    case IdentityStep::ScanValues:
+        readScanValues();
+        break;
+    case IdentityStep::CardCounter:
+        readCardCounter();
+        break;
+    }
+}
+
+void ParameterEditorModel::readScanValues()
+{
+    uint8_t foil = 0, label = 0;
+    if (ReadScanValues(&foil, &label) != ReadOutcome::Ok) {
+        noteNoReply();
+        return;
+    }
+    if (m_d.scanFoilField >= 0) setValue(m_d.scanFoilField, foil);
+    if (m_d.scanLabelField >= 0) setValue(m_d.scanLabelField, label);
+}
+
+void ParameterEditorModel::readCardCounter()
+{
+    int64_t counter = 0;
+    if (ReadDecimalReply("FE", m_d.cardCounterReplyLength, &counter) != ReadOutcome::Ok) {
+        noteNoReply();
+        return;
+    }
+    if (m_d.counterField < 0) return;
+    const bool isSigned = m_d.fields[static_cast<size_t>(m_d.counterField)].kind == FieldKind::Signed;
+    setValue(m_d.counterField, isSigned ? static_cast<int64_t>(static_cast<int32_t>(counter))
+                                        : static_cast<int64_t>(static_cast<uint32_t>(counter)));
 }
 
 void ParameterEditorModel::applyModules(bool releaseRead)
 {
+    if (m_d.fixedCaptions) {
+        // One machine: the template's captions, changed only by the first key found.
+        const int index = FindModuleEntry(m_d.keys, m_release);
+        if (index < 0) return;
+        const auto& entry = m_d.keys.entries[static_cast<size_t>(index)];
+        for (const auto& c : entry.captions)
+            setText(c.control, c.text);
+        for (int c : entry.enable)
+            setEnabled(c, true);
+        for (int c : entry.show) {
+            setEnabled(c, true);
+            setShown(c, true);
+        }
+        return;
+    }
     applyRfuStep();
     applyKeyTable();
     // A board that did not identify itself is no module of the previous tool's.
@@ -370,7 +441,7 @@ void ParameterEditorModel::applyRfuStep()
     };
     for (size_t i = 0; i < m_d.fields.size(); ++i) {
         const auto& f = m_d.fields[i];
-        if (isIdentity(m_d, static_cast<int>(i)) || f.kind == FieldKind::Choice) continue;
+        if (isIdentity(m_d, static_cast<int>(i)) || f.kind == FieldKind::Choice || f.readOnly) continue;
         if (f.caption != 0) setText(f.caption, kRfu);
         if (f.control != 0) disable(f.control);
     }
@@ -386,6 +457,7 @@ void ParameterEditorModel::applyRfuStep()
         g_ExtendedRead = 0;
     }
     for (const auto& a : m_d.actions) {
+        if (!a.optional) continue;
         setEnabled(a.control, false);
         setShown(a.control, false);
     }
@@ -478,6 +550,12 @@ void ParameterEditorModel::get()
 {
     PurgeComPort(g_ComHandle);
     ClearStatusText();
+    if (!m_d.getSteps.empty()) {
+        bool releaseRead = false, modulesApplied = false;
+        for (IdentityStep step : m_d.getSteps)
+            runStep(step, &releaseRead, &modulesApplied);
+        return;
+    }
     readBlocks();
     // The affixer's value replaces what the block gave, also when the block did not come.
     if (m_d.extendedValue.field >= 0 && m_extendedRead == 1) readExtendedValue();
@@ -497,7 +575,9 @@ ModuleForm ParameterEditorModel::formOf(const RegisterDesc& r) const
 {
     for (const auto& f : r.moduleForms)
         if (f.type == g_ModuleType) return f;
-    return ModuleForm{};
+    ModuleForm form;
+    form.form = r.form;
+    return form;
 }
 
 void ParameterEditorModel::decodePage(Page page, const uint8_t* block, uint32_t length)
@@ -514,9 +594,14 @@ void ParameterEditorModel::decodePage(Page page, const uint8_t* block, uint32_t 
                 break;
             }
             uint32_t v = formOf(reg).form == WireForm::TwoDigits ? TwoDigitsFromRecord(rec.high, rec.low)
-                                                                 : rec.value();
+                                                                 : (rec.value() & reg.readMask);
             if (v == 0 && reg.zeroReadAsOne) v = 1;
-            setValue(f, v);
+            // An older firmware numbers the choice one lower than its buttons.
+            if (reg.lowerBelowMinor > 0 && g_ChannelFirmwareVersion < reg.lowerBelowMinor) ++v;
+            if (m_d.fields.at(static_cast<size_t>(f)).kind == FieldKind::Choice)
+                setChoice(f, v);
+            else
+                setValue(f, v);
             break;
         }
         case RegisterKind::StepperSpeedPair: {
@@ -556,18 +641,42 @@ void ParameterEditorModel::decodePage(Page page, const uint8_t* block, uint32_t 
                         setValue(s.field, SpeedFromByte(byte));
                         break;
                     case SlotKind::Choice:
+                        setChoice(s.field, (byte >> s.shift) & mask);
+                        break;
+                    case SlotKind::Value:
                         setValue(s.field, (byte >> s.shift) & mask);
                         break;
                     }
                 }
             };
-            apply(reg.first, rec.low);
-            apply(reg.second, rec.high);
+            apply(reg.first, reg.firstIsHigh ? rec.high : rec.low);
+            apply(reg.second, reg.firstIsHigh ? rec.low : rec.high);
             break;
         }
         }
         m_read[static_cast<size_t>(r)] = true;
     }
+}
+
+int64_t ParameterEditorModel::choiceCount(int field) const
+{
+    const auto& f = m_d.fields.at(static_cast<size_t>(field));
+    if (!f.radios.empty()) return static_cast<int64_t>(f.radios.size());
+    const ControlDesc* box = FindControl(m_d, f.control);
+    return box ? static_cast<int64_t>(box->entries.size()) : 0;
+}
+
+void ParameterEditorModel::setChoice(int field, int64_t v)
+{
+    // A choice the buttons or the list do not offer is no selection.
+    setValue(field, v >= 0 && v < choiceCount(field) ? v : -1);
+}
+
+bool ParameterEditorModel::refuseNoChoice(int field)
+{
+    ShowMessage(format("No choice selected for \"%s\": nothing was sent.", fieldLabel(field)),
+                MsgIcon::Exclamation);
+    return false;
 }
 
 bool ParameterEditorModel::refuseValue(int field, int64_t minValue, int64_t maxValue)
@@ -632,6 +741,9 @@ bool ParameterEditorModel::encode(int r, std::vector<uint8_t>* command, bool* ad
             *command = *DecimalSetCommand(name, static_cast<uint16_t>(value(f)));
             return true;
         }
+        if (m_d.fields.at(static_cast<size_t>(f)).kind == FieldKind::Choice &&
+            (value(f) < 0 || value(f) >= choiceCount(f)))
+            return refuseNoChoice(f);
         switch (form.form) {
         case WireForm::Decimal5: {
             const uint32_t limit = std::min(reg.maxValue, kMaxDecimalCommandValue);
@@ -651,6 +763,24 @@ bool ParameterEditorModel::encode(int r, std::vector<uint8_t>* command, bool* ad
             if (value(f) == 0 && form.zeroSentAsOne) setValue(f, 1);
             *command = *ShortSetCommand(name, static_cast<uint32_t>(value(f)), 2);
             return true;
+        case WireForm::OneDigit: {
+            int64_t sent = value(f);
+            // The stored choice stays; only the wire carries the older numbering.
+            if (reg.lowerBelowMinor > 0 && g_ChannelFirmwareVersion < reg.lowerBelowMinor) {
+                if (sent == 0) {
+                    char text[512];
+                    std::snprintf(text, sizeof text,
+                                  "\"%s\" is not offered by firmware version %d: nothing was sent.",
+                                  fieldLabel(f).c_str(), g_ChannelFirmwareVersion);
+                    ShowMessage(text, MsgIcon::Exclamation);
+                    return false;
+                }
+                --sent;
+            }
+            if (sent < 0 || sent > 9) return refuseValue(f, 0, 9);
+            *command = *ShortSetCommand(name, static_cast<uint32_t>(sent), 1);
+            return true;
+        }
         }
         return false;
     }
@@ -702,12 +832,10 @@ bool ParameterEditorModel::encode(int r, std::vector<uint8_t>* command, bool* ad
             for (const auto& s : *slots) {
                 if (s.kind == SlotKind::Speed && !inRange(s.field, kMaxSpeed))
                     return refuseValue(s.field, 0, kMaxSpeed);
-                if (s.kind == SlotKind::Choice && !inRange(s.field, (1 << s.width) - 1)) {
-                    ShowMessage(
-                        format("No choice selected for \"%s\": nothing was sent.", fieldLabel(s.field)),
-                        MsgIcon::Exclamation);
-                    return false;
-                }
+                if (s.kind == SlotKind::Choice && !inRange(s.field, (1 << s.width) - 1))
+                    return refuseNoChoice(s.field);
+                if (s.kind == SlotKind::Value && !inRange(s.field, (1 << s.width) - 1))
+                    return refuseValue(s.field, 0, (1 << s.width) - 1);
             }
         auto pack = [&](const std::vector<ByteSlot>& slots) {
             uint8_t byte = 0x80;
@@ -722,6 +850,7 @@ bool ParameterEditorModel::encode(int r, std::vector<uint8_t>* command, bool* ad
                     setValue(s.field, SpeedSent(v)); // the field shows what went out
                     break;
                 case SlotKind::Choice:
+                case SlotKind::Value:
                     byte = static_cast<uint8_t>(byte | (v << s.shift));
                     break;
                 }
@@ -767,6 +896,20 @@ bool ParameterEditorModel::runAction(int button)
             return false;
         }
         if (a->field >= 0) setValue(a->field, reading);
+        return true;
+    }
+    case ActionKind::MeasureScanValues: {
+        PurgeComPort(g_ComHandle);
+        ClearStatusText();
+        uint8_t foil = 0, label = 0;
+        if (MeasureScanValues(a->request, &foil, &label) != ReadOutcome::Ok) {
+            noteNoReply();
+            return false;
+        }
+        if ((a->field < 0 || a->field == m_d.scanFoilField) && m_d.scanFoilField >= 0)
+            setValue(m_d.scanFoilField, foil);
+        if ((a->field < 0 || a->field == m_d.scanLabelField) && m_d.scanLabelField >= 0)
+            setValue(m_d.scanLabelField, label);
         return true;
     }
     case ActionKind::Unlock: {

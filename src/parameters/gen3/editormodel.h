@@ -13,6 +13,9 @@
 // an affixer (0 none, 1 its value comes from "F4", 2 it is in the block).
 extern int g_ThirdSpeedPresent;
 extern int g_ExtendedRead;
+// The minor version of the card channel's firmware (the two digits after the point of its
+// release text), kept from the last release read.
+extern int g_ChannelFirmwareVersion;
 
 // The colours of one value edit, in the 0x00BBGGRR form of g_ColorTable.
 struct EditColours {
@@ -108,6 +111,12 @@ private:
                       const std::vector<int>& disable, bool thirdSpeed, int extendedRead);
     bool conditionHolds(const KeyCondition& c) const;
     void readCounter();
+    void runStep(IdentityStep step, bool* releaseRead, bool* modulesApplied);
+    void readScanValues();
+    void readCardCounter();
+    bool refuseNoChoice(int field);
+    int64_t choiceCount(int field) const;
+    void setChoice(int field, int64_t v);
     ModuleForm formOf(const RegisterDesc& r) const;
     bool encode(int reg, std::vector<uint8_t>* command, bool* addressed);
     bool refuseValue(int field, int64_t minValue, int64_t maxValue);

@@ -7,6 +7,7 @@
 #include <QAbstractButton>
 #include <QButtonGroup>
 #include <QCheckBox>
+#include <QComboBox>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -93,6 +94,14 @@ void ParameterEditorDialog::build()
         case ControlKind::Radio:
             w = new QRadioButton(toQ(c->text), this);
             break;
+        case ControlKind::ComboBox: {
+            // A list to choose from: no typed entry can leave it without a selection.
+            auto* box = new QComboBox(this);
+            for (const auto& entry : c->entries)
+                box->addItem(toQ(entry));
+            w = box;
+            break;
+        }
         }
         w->setGeometry(placed(*c));
         if (c->id != 0) {
@@ -103,6 +112,7 @@ void ParameterEditorDialog::build()
     // Bind the fields to their widgets.
     for (size_t i = 0; i < d.fields.size(); ++i) {
         const auto& f = d.fields[i];
+        if (f.kind == FieldKind::Choice && f.radios.empty()) continue; // a combo box
         if (f.kind == FieldKind::Choice) {
             auto* group = new QButtonGroup(this);
             for (size_t r = 0; r < f.radios.size(); ++r)
@@ -145,6 +155,11 @@ void ParameterEditorDialog::refresh()
     for (size_t i = 0; i < d.fields.size(); ++i) {
         const int field = static_cast<int>(i);
         const auto& f = d.fields[i];
+        if (auto* box = qobject_cast<QComboBox*>(control(f.control)); box && f.kind == FieldKind::Choice) {
+            const int64_t index = m_model.value(field);
+            box->setCurrentIndex(index >= 0 && index < box->count() ? static_cast<int>(index) : -1);
+            continue;
+        }
         if (f.kind == FieldKind::Choice) {
             QButtonGroup* group = m_groups[field];
             const int64_t choice = m_model.value(field);
@@ -179,6 +194,10 @@ bool ParameterEditorDialog::takeControls(const std::vector<int>* only)
     ControlInput input;
     for (size_t i = 0; i < d.fields.size(); ++i) {
         const auto& f = d.fields[i];
+        if (auto* box = qobject_cast<QComboBox*>(control(f.control)); box && f.kind == FieldKind::Choice) {
+            input.choices[static_cast<int>(i)] = box->currentIndex();
+            continue;
+        }
         if (f.kind == FieldKind::Choice) {
             QButtonGroup* group = m_groups[static_cast<int>(i)];
             input.choices[static_cast<int>(i)] = group->checkedButton() ? group->checkedId() : -1;
@@ -253,6 +272,15 @@ void ParameterEditorDialog::onButton(int id)
     if (!isSet && !action) return;
     // A button without an action does not even take the edits over.
     if (!isSet && action->kind == ActionKind::Nothing) return;
+    // A measurement sends no field: what is typed stays for its own Set.
+    if (!isSet && action->kind == ActionKind::MeasureScanValues) {
+        {
+            RequestScope scope(this);
+            m_model.runAction(id);
+        }
+        refresh();
+        return;
+    }
     // A Set or action whose values do not parse sends nothing; an editor whose Sets take
     // only their own register's fields leaves a bad value elsewhere for its own Set.
     if (isSet && d.setTakesOwnFields) {

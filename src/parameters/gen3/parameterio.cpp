@@ -195,6 +195,60 @@ ReadOutcome ScanAdcReading(int channel, uint32_t* value)
     return ReadOutcome::Ok;
 }
 
+ReadOutcome ReadDecimalReply(const char* code, uint32_t replyLength, int64_t* value)
+{
+    if (!writeRequest(FrameRequest(code, FRAMING_NUL))) return ReadOutcome::WriteFailed;
+    g_ReplyLength = 0;
+    bool ok = false;
+    if (replyLength == 0) {
+        ok = ReadReply(g_ComHandle, READ_TO_NUL, g_ReplyBuffer, &g_ReplyLength);
+    } else {
+        g_ReplyLength = replyLength;
+        ok =
+            ReadReply(g_ComHandle, READ_COUNT, g_ReplyBuffer, &g_ReplyLength) && g_ReplyLength == replyLength;
+    }
+    if (!ok || g_ReplyLength < 3 || !EchoReply(g_ReplyBuffer, g_ReplyLength, code))
+        return ReadOutcome::NoReply;
+    const auto number = LeadingDecimal(g_ReplyBuffer + 2, g_ReplyLength - 2);
+    if (value) *value = number ? *number : 0;
+    return ReadOutcome::Ok;
+}
+
+namespace {
+
+constexpr uint32_t kScanValuesLength = 6;
+
+ReadOutcome readScanReply(uint8_t* foil, uint8_t* label)
+{
+    g_ReplyLength = kScanValuesLength;
+    if (!ReadReply(g_ComHandle, READ_COUNT, g_ReplyBuffer, &g_ReplyLength) ||
+        g_ReplyLength != kScanValuesLength || !EchoReply(g_ReplyBuffer, g_ReplyLength, "FB"))
+        return ReadOutcome::NoReply;
+    if (foil) *foil = g_ReplyBuffer[4];
+    if (label) *label = g_ReplyBuffer[3];
+    return ReadOutcome::Ok;
+}
+
+} // namespace
+
+ReadOutcome ReadScanValues(uint8_t* foil, uint8_t* label)
+{
+    if (!writeRequest(FrameRequest("FB", FRAMING_NUL))) return ReadOutcome::WriteFailed;
+    return readScanReply(foil, label);
+}
+
+ReadOutcome MeasureScanValues(const std::string& request, uint8_t* foil, uint8_t* label)
+{
+    const std::vector<uint8_t> bytes = FrameRequest(request.substr(0, 3), FRAMING_NUL);
+    if (!WritePlain(g_ComHandle, bytes.data(), static_cast<uint32_t>(bytes.size()))) {
+        ShowMessage("Cannot write to COM", MsgIcon::Exclamation);
+        return ReadOutcome::WriteFailed;
+    }
+    // The board measures meanwhile; its answer to "FB" would be the old values before.
+    DelayMs(500);
+    return ReadScanValues(foil, label);
+}
+
 bool WaitOutputDrained(const ComHandle& handle)
 {
     if (!handle) return false;

@@ -44,6 +44,18 @@ ReadOutcome ReadExtendedValue(const std::string& request, uint16_t* value, Addre
 // "F0<channel>" without any prefix; the reading must echo the request and end in a line feed.
 ReadOutcome ScanAdcReading(int channel, uint32_t* value);
 
+// A two-letter request ("F9", "FE") answered by its echo, a decimal number and the zero
+// byte: read up to the zero byte (replyLength 0) or exactly replyLength bytes. Ok only for a
+// complete reply that echoes the request.
+ReadOutcome ReadDecimalReply(const char* code, uint32_t replyLength, int64_t* value);
+// The scan values "FB": exactly six bytes, the echo, then the foil-and-label value at byte 3
+// and the foil-only value at byte 4.
+ReadOutcome ReadScanValues(uint8_t* foil, uint8_t* label);
+// A measurement request of three characters ("E90", "F01") as four bytes without any prefix,
+// a 500 ms pause (the board measures), then ReadScanValues. "Cannot write to COM" when the
+// request cannot be written.
+ReadOutcome MeasureScanValues(const std::string& request, uint8_t* foil, uint8_t* label);
+
 // A register write or other request without a reply: on a shared line the 3-byte address
 // prefix as a write of its own, then the command in one plain write, which must have left
 // the output queue before the call returns (a purge would discard it). "Cannot write to

@@ -44,20 +44,46 @@ std::string unsignedText(int64_t v)
     return number("%lld", static_cast<long long>(static_cast<uint32_t>(v)));
 }
 
+std::string signedText(int64_t v)
+{
+    return number("%lld", static_cast<long long>(static_cast<int32_t>(v)));
+}
+
 } // namespace
 
 std::string ParameterSheetText(const ParameterEditorModel& m)
 {
     const auto& d = m.description();
     std::string out;
-    addLine(out, std::string("=== Tavo ") + ModuleName(g_ModuleType) + " ===]");
+    addLine(out, d.sheetTitle.empty() ? std::string("=== Tavo ") + ModuleName(g_ModuleType) + " ===]"
+                                      : d.sheetTitle);
     addLine(out, "Serial-No. = " + unsignedText(m.serialNumber()));
     addLine(out, "Release = " + m.releaseText());
-    if (m.counter() > 0) addLine(out, "Counter = " + number("%lld", m.counter()));
+    if (d.sheetCardCounter)
+        addLine(out, "Card counter = " + signedText(m.counter()));
+    else if (m.counter() > 0)
+        addLine(out, "Counter = " + number("%lld", m.counter()));
     for (const auto& section : d.sheet) {
-        addLine(out, section.heading);
+        if (!section.heading.empty()) addLine(out, section.heading);
         for (const auto& row : section.rows) {
             switch (row.kind) {
+            case RowKind::FixedValue:
+                addLine(out, row.prefix + " = " + signedText(m.value(row.field)));
+                break;
+            case RowKind::FixedFlag:
+                addLine(out, row.prefix + " = " + g_BoolText[m.value(row.field) == 1 ? 1 : 0]);
+                break;
+            case RowKind::FixedEntry: {
+                const ControlDesc* combo =
+                    FindControl(d, d.fields.at(static_cast<size_t>(row.field)).control);
+                const int64_t index = m.value(row.field);
+                // An index that names no entry of the list says so rather than naming one.
+                const bool named = combo && index >= 0 && static_cast<size_t>(index) < combo->entries.size();
+                addLine(out, row.prefix + " = " +
+                                 (named ? combo->entries[static_cast<size_t>(index)]
+                                        : std::string("no selection")));
+                break;
+            }
             case RowKind::Value:
             case RowKind::Speed:
             case RowKind::ThirdSpeed: {
@@ -109,6 +135,8 @@ std::string ParameterSheetText(const ParameterEditorModel& m)
 
 std::string DefaultSheetName(const ParameterEditorModel& m)
 {
+    if (!m.description().fixedName.empty())
+        return m.description().fixedName + " " + unsignedText(m.serialNumber());
     std::string mark;
     for (const auto& rule : m.description().sheetMarks)
         if (m.releaseText().find(rule.key) != std::string::npos) {
@@ -120,6 +148,8 @@ std::string DefaultSheetName(const ParameterEditorModel& m)
 
 std::string SnapshotFileName(const ParameterEditorModel& m)
 {
+    if (!m.description().fixedName.empty())
+        return m.description().fixedName + " " + unsignedText(m.serialNumber()) + ".bmp";
     return std::string(ModuleName(g_ModuleType)) + " " + unsignedText(m.serialNumber()) + ".bmp";
 }
 

@@ -13,7 +13,8 @@ constexpr size_t kMaxSheetLine = 259;
 
 // The whole sheet as it goes into the file.
 std::string ParameterSheetText(const ParameterEditorModel& model);
-// "%s%s %u": module name, the editor's mark, the serial number (the dialog adds ".TXT").
+// "%s%s %u": module name, the editor's mark, the serial number (the dialog adds ".TXT"), or
+// the editor's fixed name and the serial number.
 std::string DefaultSheetName(const ParameterEditorModel& model);
 // "%s %u.bmp": module name and serial number.
 std::string SnapshotFileName(const ParameterEditorModel& model);

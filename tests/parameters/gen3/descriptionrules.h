@@ -32,8 +32,11 @@ protected:
     const ControlDesc* control(int id) const { return FindControl(d(), id); }
     bool isCaptionOfAField(int id) const
     {
-        for (const auto& f : d().fields)
+        for (const auto& f : d().fields) {
             if (f.caption == id) return true;
+            // A radio button captions its choice.
+            if (std::find(f.radios.begin(), f.radios.end(), id) != f.radios.end()) return true;
+        }
         return false;
     }
     std::vector<int> registerFields(const RegisterDesc& r) const
@@ -127,8 +130,11 @@ TEST_P(DescriptionRules, EveryCaptionOfTheKeyTableCaptionsAnExistingField)
                 }
             }
         }
-        for (int id : e.show)
-            EXPECT_NE(FindAction(d(), id), nullptr) << e.key << ": " << id << " is no optional button";
+        for (int id : e.show) {
+            const bool hidden = control(id) && control(id)->startsHidden;
+            EXPECT_TRUE(FindAction(d(), id) != nullptr || hidden)
+                << e.key << ": " << id << " is no optional button and not hidden";
+        }
     }
     for (const auto& c : d().keys.noKeyCaptions)
         check(c, "(no key)");
@@ -140,7 +146,10 @@ TEST_P(DescriptionRules, EveryFieldIsCarriedByItsRegisterAndExchanged)
     std::set<std::pair<int, uint8_t>> ids;
     for (const auto& r : d().registers) {
         EXPECT_TRUE(ids.insert({static_cast<int>(r.page), r.id}).second) << RegisterName(r.id) << " twice";
-        EXPECT_EQ(r.page == Page::Integer, (r.id & 0xF0) == 0xE0) << RegisterName(r.id);
+        // Two pages split the ids; a board of one block keeps every id in it.
+        if (d().blocks.size() > 1) {
+            EXPECT_EQ(r.page == Page::Integer, (r.id & 0xF0) == 0xE0) << RegisterName(r.id);
+        }
         if (r.kind != RegisterKind::SerialNumber) {
             EXPECT_FALSE(r.setButtons.empty()) << RegisterName(r.id);
         }
@@ -165,6 +174,11 @@ TEST_P(DescriptionRules, EveryFieldIsCarriedByItsRegisterAndExchanged)
         const int f = static_cast<int>(i);
         const bool identity = f == d().releaseField || f == d().counterField || f == d().serialField;
         EXPECT_EQ(exchanged.count(f), 1u) << d().fields[i].name;
+        // What the board reports on its own is carried by no register.
+        if (d().fields[i].readOnly) {
+            EXPECT_EQ(carriedBy[f], 0) << d().fields[i].name;
+            continue;
+        }
         if (identity) continue;
         EXPECT_EQ(carriedBy[f], 1) << d().fields[i].name << " is carried by " << carriedBy[f] << " registers";
         // The Set button enabled with a field writes the register that carries it.
@@ -198,9 +212,9 @@ TEST_P(DescriptionRules, PoliciesNameWhatExists)
         for (const auto& m : r.moduleForms)
             EXPECT_LT(m.type, kModuleTypeCount) << RegisterName(r.id);
     }
-    // A field starts inside the range its exchange holds it to.
+    // A field starts inside the range its exchange holds it to, or at 0 for nothing read yet.
     for (const auto& f : d().fields)
-        if (f.range) {
+        if (f.range && f.start != 0) {
             EXPECT_LE(f.range->min, f.start) << f.name;
             EXPECT_GE(f.range->max, f.start) << f.name;
         }
@@ -213,9 +227,26 @@ TEST_P(DescriptionRules, PoliciesNameWhatExists)
 
 TEST_P(DescriptionRules, SheetRowsNameExistingCaptionsAndFields)
 {
+    const auto fixedText = [](RowKind k) {
+        return k == RowKind::FixedValue || k == RowKind::FixedEntry || k == RowKind::FixedFlag;
+    };
     for (const auto& section : d().sheet) {
-        EXPECT_FALSE(section.heading.empty());
+        // Only a sheet of fixed texts goes without headings.
+        if (d().sheetTitle.empty()) {
+            EXPECT_FALSE(section.heading.empty());
+        }
         for (const auto& row : section.rows) {
+            if (fixedText(row.kind)) {
+                EXPECT_FALSE(row.prefix.empty());
+                ASSERT_GE(row.field, 0);
+                ASSERT_LT(row.field, static_cast<int>(d().fields.size()));
+                if (row.kind == RowKind::FixedEntry) {
+                    const ControlDesc* box = control(d().fields[static_cast<size_t>(row.field)].control);
+                    ASSERT_NE(box, nullptr);
+                    EXPECT_EQ(box->kind, ControlKind::ComboBox);
+                }
+                continue;
+            }
             if (row.kind != RowKind::ChoiceLine) {
                 EXPECT_NE(control(row.caption), nullptr);
             }
