@@ -22,6 +22,7 @@
 #include "adccheck.h"
 #include "c165flash.h"
 #include "c165sim.h"
+#include "cardruns.h"
 #include "chipstation.h"
 #include "chiptest.h"
 #include "commandline.h"
@@ -551,6 +552,38 @@ void boardService(FaultyLine& line, const ToolRow& row)
     EXPECT_EQ(service.serialNumber(), std::optional<uint16_t>(0x0D0A));
 }
 
+// The chip station's card runs: the first feed meets the fault and ends the run with it
+// said once; afterwards a run handles the one card the feeder holds (or, on a vanished
+// line, ends at once and quietly).
+void chipRun(bool eight, FaultyLine& line, const ToolRow& row)
+{
+    TempWorkDir dir; // the debug trace
+    ChipStationSim station(&line.board);
+    station.setFeederStock(1);
+    station.setStations(2);
+    ChipTest test;
+    test.values.stationCount = "2";
+    test.values.contactDelayMs = 0;
+    auto run = [&] { eight ? EightStationRun(test) : SingleStationRun(test); };
+    run();
+    EXPECT_EQ(test.values.cards, "0");
+    EXPECT_EQ(g_Busy, 0);
+
+    line.heal();
+    RecordingPrompt after;
+    after.answers = {MsgResult::Ok, MsgResult::No};
+    const int64_t start = appClock().nowMs();
+    run();
+    EXPECT_EQ(g_Busy, 0);
+    if (lineSurvives(row.fault)) {
+        EXPECT_EQ(test.values.cards, "1");
+        EXPECT_EQ(after.texts(), (std::vector<std::string>{"29 - no cards in Feeder", "Continue ?"}));
+    } else {
+        EXPECT_TRUE(after.shown.empty()) << ::testing::PrintToString(after.texts());
+        EXPECT_LT(appClock().nowMs() - start, 500);
+    }
+}
+
 // The chip station test: its start-up, a single command and a reader request on the
 // faulty line; each failed reply is shown once as a time-out, never as data. Afterwards
 // the station answers again (or the vanished line is refused at once, quietly).
@@ -927,6 +960,11 @@ std::vector<ToolRow> rows()
                 {"ChipTest", f, {"Cannot read from COM", "24 - Timeout", "24 - Timeout"}, 0, chipTest});
         else
             t.push_back({"ChipTest", f, {"Cannot read from COM"}, 0, chipTest});
+        const std::vector<std::string> runMessage{lineSurvives(f) ? "24 - Timeout" : "Cannot read from COM"};
+        t.push_back({"ChipSingleStationRun", f, runMessage, 0,
+                     [](FaultyLine& l, const ToolRow& r) { chipRun(false, l, r); }});
+        t.push_back({"ChipEightStationRun", f, runMessage, 0,
+                     [](FaultyLine& l, const ToolRow& r) { chipRun(true, l, r); }});
     }
     struct Reset {
         const char* name;

@@ -1,5 +1,6 @@
 #include "chipstation.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <memory>
 
@@ -85,6 +86,31 @@ void ChipStationSim::setOverride(std::function<std::optional<SimBoard::Reply>(co
 {
     std::lock_guard<std::mutex> lock(m_mutex);
     m_override = std::move(hook);
+}
+
+void ChipStationSim::setStations(int stations)
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_slots = std::clamp(stations, 1, 9);
+}
+
+void ChipStationSim::setOnlineFeederReady(bool ready)
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_feederReady = ready;
+}
+
+void ChipStationSim::script(const std::string& code, std::vector<std::string> answers)
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    auto& queue = m_scripts[code];
+    queue.insert(queue.end(), answers.begin(), answers.end());
+}
+
+std::vector<std::string> ChipStationSim::departures() const
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    return m_departures;
 }
 
 int ChipStationSim::feederStock() const
@@ -176,6 +202,14 @@ void ChipStationSim::feed(int station, std::string* code)
     *code = "00";
 }
 
+void ChipStationSim::depart(int station, char action)
+{
+    if (!m_stations[static_cast<size_t>(station)]) return;
+    const char* way = action == '1' ? "reject " : action == '2' ? "pass " : "eject ";
+    m_departures.push_back(way + std::to_string(station));
+    leave(station);
+}
+
 void ChipStationSim::contact(int station, bool front, bool contactless)
 {
     (void)front;
@@ -206,6 +240,33 @@ SimBoard::Reply ChipStationSim::respond(const SimRequest& r)
     std::lock_guard<std::mutex> lock(m_mutex);
     if (m_override)
         if (auto reply = m_override(r)) return *reply;
+    const auto scripted =
+        r.kind == SimRequest::Kind::CrLf ? m_scripts.find(r.text.substr(0, 2)) : m_scripts.end();
+    if (scripted == m_scripts.end() || scripted->second.empty()) return answer(r);
+    const std::string statuses = scripted->second.front();
+    scripted->second.pop_front();
+    if (statuses.empty()) return SimBoard::Reply(); // silence
+    std::vector<std::string> codes;
+    for (size_t from = 0;;) {
+        const size_t plus = statuses.find('+', from);
+        codes.push_back(statuses.substr(from, plus == std::string::npos ? std::string::npos : plus - from));
+        if (plus == std::string::npos) break;
+        from = plus + 1;
+    }
+    int station = 0;
+    if (r.text.size() >= 4 && r.text[2] == '.' && r.text[3] >= '0' && r.text[3] <= '9')
+        station = r.text[3] - '0';
+    if (codes.back() == "00" || codes.back() == "03") answer(r);
+    std::vector<uint8_t> reply;
+    for (const auto& code : codes) {
+        const auto one = status(code.c_str(), station < 10 ? station : 0);
+        reply.insert(reply.end(), one.begin(), one.end());
+    }
+    return reply;
+}
+
+SimBoard::Reply ChipStationSim::answer(const SimRequest& r)
+{
     const std::string& t = r.text;
     if (r.kind == SimRequest::Kind::Nul && t == "FF") return SimBoard::nulReply("FF" + m_release);
     if (t == "FC") return parameterBlock();
@@ -215,6 +276,25 @@ SimBoard::Reply ChipStationSim::respond(const SimRequest& r)
     // "13.2", "10.3=1": the station number after a point.
     int station = 0;
     if (t.size() >= 4 && t[2] == '.' && t[3] >= '0' && t[3] <= '9') station = t[3] - '0';
+    // The decision "6F.3" + station + action + chip side + feeder.
+    const bool decision = code == "6F" && t.size() == 8 && t[3] == '3' && t[4] >= '0' && t[4] <= '9';
+    if (decision) station = t[4] - '0';
+    if (station >= m_slots) return status("30", 0);
+    if (decision) {
+        depart(station, t[5]);
+        std::string result;
+        feed(station, &result);
+        if (result == "00" && (m_slots > 1 || t[6] != '0')) contact(station, t[6] == '2', false);
+        return status(result.c_str(), station);
+    }
+    if (code == "02" && t.size() == 2) {
+        std::string states(28, '0');
+        states[2] = ' ';
+        states[3] = m_stations[0] ? '1' : '0';
+        if (!m_feederReady) states[26] = states[27] = '1';
+        return SimBoard::nulReply(states);
+    }
+    if ((code == "18" || code == "17") && t.size() == 3) return status("00", 0);
 
     if (code == "35") {
         for (int s = 0; s < 10; ++s)
@@ -224,7 +304,7 @@ SimBoard::Reply ChipStationSim::respond(const SimRequest& r)
     if (code == "10" || code == "4D" || code == "4E" || code == "4F") {
         std::string result;
         feed(station, &result);
-        if (result == "00" && code != "10") contact(station, code == "4D", code == "4F");
+        if (result == "00" && (code != "10" || m_slots > 1)) contact(station, code == "4D", code == "4F");
         return status(result.c_str(), station);
     }
     if (code == "4A" || code == "4C") {
@@ -237,6 +317,7 @@ SimBoard::Reply ChipStationSim::respond(const SimRequest& r)
         return status("00", station);
     }
     if (code == "13" || code == "12" || code == "16" || code == "1C") {
+        if (code != "1C") depart(station, code == "12" ? '1' : code == "16" ? '2' : '0');
         leave(station);
         return status("00", station);
     }

@@ -4,7 +4,9 @@
 
 #include <array>
 #include <cstdint>
+#include <deque>
 #include <functional>
+#include <map>
 #include <mutex>
 #include <optional>
 #include <string>
@@ -18,6 +20,14 @@
 // When a card's chip is contacted at an offset inside the contact window, the card goes
 // into the station's PC/SC reader (onCardContact); lifting or moving it out takes it
 // away again.
+//
+// The card runs' requests: the card status "38" (card flag), the sensor states "02" (28
+// characters and a zero byte, the online feeder's two flags last), the decision
+// "6F.3" + station + action + chip side + feeder (the card leaves as ejected, rejected or
+// passed through and the next one comes into the station, "29" when the feeder is empty),
+// "10.k=f" and "13.k"/"12.k"/"16.k" for station k, and "181"/"171" (answered "00").
+// A module has one to nine stations (setStations); with more than one, every card that
+// comes into a station has its chip contacted there.
 class ChipStationSim {
 public:
     struct CardData {
@@ -49,6 +59,15 @@ public:
     void setParameterRecordCount(int records);
     // A reply of its own for a request, or nothing to answer as the station would.
     void setOverride(std::function<std::optional<SimBoard::Reply>(const SimRequest&)> hook);
+    // Stations of the module, 1 to 9; a request for a station beyond them gets "30".
+    void setStations(int stations);
+    // The online feeder's state in the sensor states ("02").
+    void setOnlineFeederReady(bool ready);
+    // Scripted answers to the next requests of a code (the request's first two
+    // characters), one per request: statuses joined by '+' ("49+00": busy, then done) go
+    // out in one reply; an empty answer is silence. The station does what the request asks
+    // only when the last status is "00" or "03".
+    void script(const std::string& code, std::vector<std::string> answers);
 
     // A card's chip reached (true, with its ATR and the delay until the reader sees it) or
     // left (false) the reader of a station.
@@ -64,6 +83,8 @@ public:
     int contactlessSensor() const;
     // Every offset ("63"/"64") the station received, in order.
     std::vector<unsigned> offsetsReceived() const;
+    // Every card that left a station, in order: "eject 0", "reject 2", "pass 1".
+    std::vector<std::string> departures() const;
 
     // The parameter block as the station sends it.
     std::vector<uint8_t> parameterBlock() const;
@@ -74,6 +95,8 @@ private:
     void contact(int station, bool front, bool contactless);
     void lift(int station);
     void leave(int station);
+    void depart(int station, char action);
+    SimBoard::Reply answer(const SimRequest& r);
 
     mutable std::mutex m_mutex;
     std::string m_release;
@@ -88,6 +111,10 @@ private:
     std::array<bool, 10> m_contacted{};
     std::vector<unsigned> m_offsets;
     std::function<std::optional<SimBoard::Reply>(const SimRequest&)> m_override;
+    int m_slots = 1;
+    bool m_feederReady = true;
+    std::map<std::string, std::deque<std::string>> m_scripts;
+    std::vector<std::string> m_departures;
 };
 
 // Makes the same instance's readers answer for the stations: station k's card goes into

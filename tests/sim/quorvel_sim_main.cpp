@@ -9,7 +9,8 @@
 // --card-channel and --card-mailing give it the parameter commands of the card-labeling
 // machine's card channel or of the card-mailing machine's controller.
 //   quorvel-sim [--port N] [--release TEXT] [--address A] [--fault NAME] [--card IDENTITY]
-//               [--extended VALUE] [--chip [--pcsc-state FILE]] [--c165 20|25] [--card-side]
+//               [--extended VALUE] [--chip [--stations N] [--feeder-stock N] [--pcsc-state FILE]]
+//               [--c165 20|25] [--card-side]
 //               [--paper-side ombrax|lanvik-win|lanvik-dos] [--card-channel | --card-mailing]
 //   quorvel-sim --port N --commandline   replies in two chunks, for the RS232 command line
 //   quorvel-sim --sniffer A B            a host and a board talking, seen on COMA and COMB
@@ -210,6 +211,8 @@ int main(int argc, char** argv)
     std::string card;
     int extended = -1;
     bool chip = false;
+    int chipStations = 1;
+    int feederStock = -1;
     std::string pcscState;
     bool commandLine = false;
     bool asksHost = false;
@@ -238,6 +241,10 @@ int main(int argc, char** argv)
             extended = std::atoi(next().c_str());
         else if (a == "--chip")
             chip = true;
+        else if (a == "--stations")
+            chipStations = std::atoi(next().c_str());
+        else if (a == "--feeder-stock")
+            feederStock = std::atoi(next().c_str());
         else if (a == "--pcsc-state")
             pcscState = next();
         else if (a == "--commandline")
@@ -267,7 +274,8 @@ int main(int argc, char** argv)
         } else {
             std::printf("usage: quorvel-sim [--port N] [--release TEXT] [--address A] "
                         "[--fault silent|repeat|refuse|truncated|chunked|endless|garbage] [--card IDENTITY] "
-                        "[--extended VALUE] [--chip [--pcsc-state FILE]] [--c165 20|25]\n"
+                        "[--extended VALUE] [--chip [--stations N] [--feeder-stock N] [--pcsc-state FILE]]\n"
+                        "                   [--c165 20|25]\n"
                         "                   [--card-side] [--paper-side ombrax|lanvik-win|lanvik-dos]\n"
                         "                   [--card-channel | --card-mailing]\n"
                         "       quorvel-sim [--port N] --commandline [--release TEXT]\n"
@@ -277,7 +285,10 @@ int main(int argc, char** argv)
                         "  --card makes it a card device that answers \"69\" with IDENTITY\n"
                         "  --extended sets the value an earlier affixer reports to \"F4\"\n"
                         "  --chip makes it a chip station (--release sets its identity); --pcsc-state FILE\n"
-                        "    puts its card into the reader of the fake PC/SC library that reads FILE\n"
+                        "    puts its card into the reader of the fake PC/SC library that reads FILE;\n"
+                        "    --stations N (1 to 9) makes it a module of N stations for the card runs, each\n"
+                        "    station's card in its own reader, --feeder-stock N puts N cards in the feeder\n"
+                        "    (default 100)\n"
                         "  --commandline answers \"FF\" and echoes CR LF requests, each reply in two\n"
                         "    chunks 40 ms apart\n"
                         "  --sniffer A B lets a host ask a board \"FF\" and \"F9\" every second; what the\n"
@@ -306,8 +317,9 @@ int main(int argc, char** argv)
     ServiceBoard service(board);
     service.alsoClears([&parameters] { parameters.setCounter(0); });
     if (!card.empty()) InstallCardDeviceHandlers(board, card);
-    // A side of the line takes a leading '3' as the start of "35", not as the echo test.
-    if (cardSide || !paperSide.empty()) board.setControlBytes("");
+    // A side of the line and a chip station take a leading '3' as the start of "35" or
+    // "38", not as the echo test.
+    if (cardSide || !paperSide.empty() || chip) board.setControlBytes("");
     std::unique_ptr<CardSideSim> cardStation;
     if (cardSide) cardStation = std::make_unique<CardSideSim>(board);
     std::unique_ptr<PaperSideSim> paper;
@@ -326,12 +338,14 @@ int main(int argc, char** argv)
     if (chip) {
         station = std::make_unique<ChipStationSim>(&board);
         if (!release.empty()) station->setReleaseText(release);
+        station->setStations(chipStations);
+        if (feederStock >= 0) station->setFeederStock(feederStock);
         if (!pcscState.empty()) {
             // One reader per station; a contacted card sits in its station's reader.
             auto write = [&] {
                 std::vector<std::string> readers;
                 std::vector<FakePcscCard> cards;
-                for (int s = 0; s < 10; ++s)
+                for (int s = 0; s < std::clamp(chipStations, 1, 9); ++s)
                     readers.push_back(SimulatedReaderName(s));
                 for (const auto& [s, atr] : contacted)
                     cards.push_back(FakePcscCard{SimulatedReaderName(s), atr});

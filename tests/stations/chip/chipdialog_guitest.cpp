@@ -8,6 +8,9 @@
 #include "fakepcsc.h"
 #include "guitest.h"
 #include "mainframe.h"
+#include "pdfcheck.h"
+#include "printchooser.h"
+#include "printersink.h"
 #include "qtseams.h"
 #include "sharedobjects.h"
 #include "tempworkdir.h"
@@ -16,6 +19,8 @@
 #include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDir>
+#include <QFile>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -87,6 +92,7 @@ private slots:
     void initTestCase()
     {
         InstallQtSeams();
+        InstallQtPrinting();
         InstallChipTestTools();
     }
 
@@ -118,9 +124,9 @@ private slots:
             QCOMPARE(text(d, 1044), QStringLiteral("291"));
             QCOMPARE(text(d, 1045), QStringLiteral("Sensor 4 dark"));
             QCOMPARE(text(d, 1046), QStringLiteral("80"));
-            // The card runs are not part of this program yet: their buttons stay off.
-            QVERIFY(!control<QPushButton>(d, 11)->isEnabled());
-            QVERIFY(!control<QPushButton>(d, 12)->isEnabled());
+            // The card runs come with the tool.
+            QVERIFY(control<QPushButton>(d, 11)->isEnabled());
+            QVERIFY(control<QPushButton>(d, 12)->isEnabled());
 
             s.line.board.clearRecords();
             click(d, 1026); // feed card in + chip top
@@ -238,6 +244,8 @@ private slots:
         RecordingPrompt prompt;
         QVERIFY(s.line.openMainPort());
         ChipTest* seen = nullptr;
+        const ChipRunHooks installed = chipRunHooks();
+        chipRunHooks() = ChipRunHooks{};
         chipRunHooks().singleStationRun = [&](ChipTest& test) {
             seen = &test;
             QCOMPARE(g_Busy, 0);
@@ -247,10 +255,88 @@ private slots:
         dialog.OnInitDialog();
         s.line.board.clearRecords();
         click(&dialog, 11);
-        chipRunHooks() = ChipRunHooks{};
+        chipRunHooks() = installed;
         QCOMPARE(seen, &dialog.engine());
         QCOMPARE(wire(s.line.board), std::string("38\r\n"));
         QVERIFY(!control<QPushButton>(&dialog, 12)->isEnabled());
+    }
+
+    // "Multi card processing" on the pseudo-terminal: two cards read, ejected and printed,
+    // the empty feeder answered with No; each card page is a PDF of its own.
+    void singleStationRunPrintsToPdf()
+    {
+        ChipStationLine s;
+        RecordingPrompt prompt;
+        prompt.answers = {MsgResult::Ok, MsgResult::No};
+        PdfChooser chooser;
+        chooser.file = QDir::current().filePath(QStringLiteral("card.pdf"));
+        chooser.pageSize = QPageSize(QSizeF(54, 85.6), QPageSize::Millimeter);
+        setPrintChooser(&chooser);
+        s.station.setFeederStock(2);
+        QVERIFY(s.line.openMainPort());
+        CChipDlg dialog;
+        dialog.OnInitDialog();
+        dialog.show();
+        s.line.board.clearRecords();
+        click(&dialog, 1028); // Print
+        click(&dialog, 1032); // chip on front side
+        control<QCheckBox>(&dialog, 1079)->setChecked(true);
+        control<QLineEdit>(&dialog, 1052)->setText(QStringLiteral("0"));
+        click(&dialog, 11);
+        setPrintChooser(nullptr);
+        QCOMPARE(wire(s.line.board), std::string("4D=0\r\n13\r\n4D=0\r\n13\r\n4D=0\r\n"));
+        QCOMPARE(prompt.texts(), (std::vector<std::string>{"29 - no cards in Feeder", "Continue ?"}));
+        QCOMPARE(control<QLabel>(&dialog, 1033)->text(), QStringLiteral("2"));
+        QCOMPARE(text(&dialog, 1051), QStringLiteral("3B 02 14 50 "));
+        QCOMPARE(control<QLabel>(&dialog, 1443)->property("working").toBool(), false);
+        QCOMPARE(g_Busy, 0);
+        // The two cards and the pass that found the feeder empty.
+        for (int n = 1; n <= 3; ++n) {
+            const PdfText t = readPdfText(QStringLiteral("card-%1.pdf").arg(n));
+            QCOMPARE(find(t, QStringLiteral("0000%1").arg(n)).size(), 1);
+        }
+        QVERIFY(!QFile::exists(QStringLiteral("card-4.pdf")));
+    }
+
+    // "8xchip multi card processing" on a module of three stations with a reader each.
+    void eightStationRunPrintsToPdf()
+    {
+        ChipStationLine s;
+        RecordingPrompt prompt;
+        prompt.answers = {MsgResult::Ok, MsgResult::No};
+        PdfChooser chooser;
+        chooser.file = QDir::current().filePath(QStringLiteral("card.pdf"));
+        chooser.pageSize = QPageSize(QSizeF(54, 85.6), QPageSize::Millimeter);
+        setPrintChooser(&chooser);
+        FakePcsc_AddReader(SimulatedReaderName(1).c_str());
+        FakePcsc_AddReader(SimulatedReaderName(2).c_str());
+        s.station.setStations(3);
+        s.station.setFeederStock(4);
+        QVERIFY(s.line.openMainPort());
+        CChipDlg dialog;
+        dialog.setStationCountText("3");
+        dialog.OnInitDialog();
+        dialog.show();
+        s.line.board.clearRecords();
+        click(&dialog, 1028); // Print
+        control<QCheckBox>(&dialog, 1079)->setChecked(true);
+        control<QLineEdit>(&dialog, 1052)->setText(QStringLiteral("0"));
+        click(&dialog, 12);
+        setPrintChooser(nullptr);
+        QCOMPARE(wire(s.line.board),
+                 std::string("10.0=0\r\n10.1=0\r\n10.2=0\r\n6F.30000\r\n6F.31000\r\n13.0\r\n13.2\r\n"));
+        QCOMPARE(prompt.texts(), (std::vector<std::string>{"29 - no cards in Feeder", "Continue ?"}));
+        QCOMPARE(control<QLabel>(&dialog, 1033)->text(), QStringLiteral("4"));
+        QCOMPARE(FileText("Stationen.log"),
+                 std::string("Station 0 assigned to Reader Simulated Reader 0\r\n"
+                             "Station 1 assigned to Reader Simulated Reader 1\r\n"
+                             "Station 2 assigned to Reader Simulated Reader 2\r\n"));
+        QVERIFY(!QFile::exists(QStringLiteral("Error.log")));
+        for (int n = 1; n <= 4; ++n) {
+            const PdfText t = readPdfText(QStringLiteral("card-%1.pdf").arg(n));
+            QCOMPARE(find(t, QStringLiteral("0000%1").arg(n)).size(), 1);
+        }
+        QCOMPARE(g_Busy, 0);
     }
 };
 
