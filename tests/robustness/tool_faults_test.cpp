@@ -17,7 +17,6 @@
 #include <functional>
 #include <memory>
 #include <thread>
-#include <unistd.h>
 
 #include "adccheck.h"
 #include "c165flash.h"
@@ -43,6 +42,7 @@
 #include "ombrel.h"
 #include "sensorcheck.h"
 #include "tempworkdir.h"
+#include <unistd.h>
 
 #include "boardservice.h"
 #include "serviceboard.h"
@@ -346,7 +346,7 @@ void adcCheck(FaultyLine&, const ToolRow&)
 {
     NoTimer timer;
     AdcCheck check(timer, true);
-    const std::string log = ::testing::TempDir() + "robust_adc.csv";
+    const std::string log = ::testing::TempDir() + "robust_adc-" + std::to_string(getpid()) + ".csv";
     std::remove(log.c_str());
     check.setLogPath(log);
     check.start();
