@@ -2,7 +2,15 @@
 //   wait_cpu_percent   processor time per wall time while ReadReply waits on a silent board
 //   reply_latency_us   median time from the board's last reply byte to ReadReply's return
 //   read_512_bytes_us  median time ReadReply takes for 512 bytes that are already queued
+// and of the tools against their simulated devices:
+//   c165_fast_flash_line_ratio  Flashtool C165's fast mode: bytes programmed x 10 / baud
+//                               divided by the run's time, on a line paced at the baud rate
+//   sniffer_loss_bytes          bytes of two ports at 115200 baud for 10 s that did not
+//                               reach both the panes and the log
+//   sniffer_cpu_percent         the sniffer's processor time per wall time meanwhile
+#include "figures.h"
 #include "framing.h"
+#include "ptyline.h"
 #include "seriallink.h"
 #include "simboard.h"
 
@@ -11,9 +19,7 @@
 #include <chrono>
 #include <cstdio>
 #include <ctime>
-#include <fcntl.h>
-#include <filesystem>
-#include <termios.h>
+#include <string>
 #include <thread>
 #include <unistd.h>
 #include <vector>
@@ -53,41 +59,10 @@ bool sendRequest(const ComHandle& h, const char* text)
     return WriteCommand(h, bytes.data(), &length);
 }
 
-// A pseudo-terminal with nobody on the other side, so that the process's processor time
-// is the waiting program's alone (a simulated board's thread would add its own).
-class SilentLine {
-public:
-    bool start(const std::string& folder, unsigned port)
-    {
-        m_master = posix_openpt(O_RDWR | O_NOCTTY);
-        if (m_master < 0 || grantpt(m_master) != 0 || unlockpt(m_master) != 0) return false;
-        char name[128];
-        if (ptsname_r(m_master, name, sizeof name) != 0) return false;
-        // Held open so the program never sees a hang-up.
-        m_slave = ::open(name, O_RDWR | O_NOCTTY);
-        termios tio{};
-        if (m_slave < 0 || tcgetattr(m_slave, &tio) != 0) return false;
-        cfmakeraw(&tio);
-        tcsetattr(m_slave, TCSANOW, &tio);
-        std::error_code ec;
-        std::filesystem::create_symlink(name, folder + "/COM" + std::to_string(port), ec);
-        return !ec;
-    }
-    ~SilentLine()
-    {
-        if (m_slave >= 0) ::close(m_slave);
-        if (m_master >= 0) ::close(m_master);
-    }
-
-private:
-    int m_master = -1;
-    int m_slave = -1;
-};
-
 // ReadReply waiting ~3 s for a reply that never comes.
 bool waitCpuPercent(const std::string& folder, double* percent)
 {
-    SilentLine line;
+    PtyLine line; // nobody on the other side
     ComHandle h;
     if (!line.start(folder, kSilentPort) || !OpenComPort(kSilentPort, &h, 9600, 8, 0, 0)) return false;
     g_ReplyTimeout = 3.0;
@@ -161,37 +136,68 @@ bool read512Us(const ComHandle& h, SimBoard& board, double* us)
 
 } // namespace
 
-int main()
+int main(int argc, char** argv)
 {
+    // A word on the command line runs only the figures whose names contain it.
+    const std::string only = argc > 1 ? argv[1] : "";
+    auto wanted = [&only](const char* name) {
+        return only.empty() || std::string(name).find(only) != std::string::npos;
+    };
     TempPortsFolder folder;
     int failures = 0;
     double value = 0.0;
-    if (waitCpuPercent(folder.path(), &value))
-        std::printf("wait_cpu_percent %.2f %%\n", value);
-    else
-        ++failures, std::fprintf(stderr, "quorvel-bench: wait_cpu_percent not measured\n");
-    std::fflush(stdout);
+    if (wanted("wait_cpu_percent")) {
+        if (waitCpuPercent(folder.path(), &value))
+            std::printf("wait_cpu_percent %.2f %%\n", value);
+        else
+            ++failures, std::fprintf(stderr, "quorvel-bench: wait_cpu_percent not measured\n");
+        std::fflush(stdout);
+    }
 
-    SimBoard board;
-    if (!board.start(folder.path(), kPort)) {
-        std::fprintf(stderr, "quorvel-bench: cannot create a pseudo-terminal\n");
-        return 1;
+    if (wanted("reply_latency_us") || wanted("read_512_bytes_us")) {
+        SimBoard board;
+        if (!board.start(folder.path(), kPort)) {
+            std::fprintf(stderr, "quorvel-bench: cannot create a pseudo-terminal\n");
+            return 1;
+        }
+        ComHandle h;
+        if (!OpenComPort(kPort, &h, 9600, 8, 0, 0)) {
+            std::fprintf(stderr, "quorvel-bench: cannot open the simulated port\n");
+            return 1;
+        }
+        if (!wanted("reply_latency_us")) {
+        } else if (replyLatencyUs(h, board, &value)) {
+            std::printf("reply_latency_us %.0f us\n", value);
+        } else {
+            ++failures, std::fprintf(stderr, "quorvel-bench: reply_latency_us not measured\n");
+        }
+        std::fflush(stdout);
+        if (!wanted("read_512_bytes_us")) {
+        } else if (read512Us(h, board, &value)) {
+            std::printf("read_512_bytes_us %.0f us\n", value);
+        } else {
+            ++failures, std::fprintf(stderr, "quorvel-bench: read_512_bytes_us not measured\n");
+        }
+        CloseComPort(h);
+        board.stop();
+        std::fflush(stdout);
     }
-    ComHandle h;
-    if (!OpenComPort(kPort, &h, 9600, 8, 0, 0)) {
-        std::fprintf(stderr, "quorvel-bench: cannot open the simulated port\n");
-        return 1;
+
+    double seconds = 0.0;
+    if (!wanted("c165_fast_flash_line_ratio")) {
+    } else if (C165FastFlashLineRatio(folder.path(), &value, &seconds)) {
+        std::printf("c165_fast_flash_line_ratio %.3f (run %.1f s)\n", value, seconds);
+    } else {
+        ++failures, std::fprintf(stderr, "quorvel-bench: c165_fast_flash_line_ratio not measured\n");
     }
-    if (replyLatencyUs(h, board, &value))
-        std::printf("reply_latency_us %.0f us\n", value);
-    else
-        ++failures, std::fprintf(stderr, "quorvel-bench: reply_latency_us not measured\n");
     std::fflush(stdout);
-    if (read512Us(h, board, &value))
-        std::printf("read_512_bytes_us %.0f us\n", value);
-    else
-        ++failures, std::fprintf(stderr, "quorvel-bench: read_512_bytes_us not measured\n");
-    CloseComPort(h);
-    board.stop();
+    long lost = 0;
+    if (!wanted("sniffer_loss_bytes") && !wanted("sniffer_cpu_percent")) {
+    } else if (SnifferLossAndCpu(folder.path(), 10, &lost, &value)) {
+        std::printf("sniffer_loss_bytes %ld bytes\n", lost);
+        std::printf("sniffer_cpu_percent %.2f %%\n", value);
+    } else {
+        ++failures, std::fprintf(stderr, "quorvel-bench: sniffer figures not measured\n");
+    }
     return failures == 0 ? 0 : 1;
 }

@@ -1,8 +1,11 @@
 // The card-mailing line's configuration and job files over arbitrary bytes: every value
-// lands in its key's range and every text is one line, and what the writer then writes
-// reads back to the same configuration, whatever the configuration it is read onto.
+// lands in its key's range and every text is one line, what the writer then writes reads
+// back to the same configuration, whatever the configuration it is read onto, and what
+// the dialog shows of it its data exchange takes back without a refusal.
 #include "ombraxconfig.h"
+#include "fuzzrun.h"
 #include "fuzztarget.h"
+#include "ombraxmodel.h"
 
 #include <algorithm>
 #include <string>
@@ -34,6 +37,7 @@ OmbraxConfig otherThan(const OmbraxConfig& c)
 
 QUORVEL_FUZZ_TARGET(ombraxconfig)
 {
+    FuzzRun run;
     OmbraxConfig config;
     ApplyOmbraxConfigText(std::string(reinterpret_cast<const char*>(data), size), config);
 
@@ -63,4 +67,14 @@ QUORVEL_FUZZ_TARGET(ombraxconfig)
     ApplyOmbraxConfigText(text, reread);
     FUZZ_CHECK(reread == config);
     FUZZ_CHECK(OmbraxConfigText(reread) == text);
+
+    // The line dialog shows the file's values and takes them back unchanged.
+    OmbraxModel shown("unused.cfg");
+    shown.config = config;
+    OmbraxModel taking("unused.cfg");
+    taking.config = otherThan(config);
+    int refused = 0;
+    FUZZ_CHECK(taking.takeControls(shown.controlValues(), &refused));
+    FUZZ_CHECK(taking.config == config);
+    FUZZ_CHECK(run.prompt.shown.empty());
 }

@@ -4,7 +4,7 @@
 // hang beyond the reply time-out, no crash, the fault reported with the boxes the row
 // names (no flood), nothing of the fault shown as data, and the tool usable afterwards
 // (the line works again once the board does, or the vanished line is refused without a
-// wait).
+// wait). A tool that prints also meets a printer that refuses its jobs.
 #include "framing.h"
 #include "recordingprompt.h"
 #include "simboard.h"
@@ -63,6 +63,7 @@
 #include "ombrelcommands.h"
 #include "ombrelmachine.h"
 #include "recordingprinter.h"
+#include "recordingstatusline.h"
 #include "serveremulation.h"
 #include "serveridentifiers.h"
 #include "servermachine.h"
@@ -83,6 +84,8 @@ const char* faultName(Fault f)
         return "Endless";
     case Fault::HangUpOnRequest:
         return "HangUp";
+    case Fault::None:
+        return "LineWorks";
     default:
         return "Other";
     }
@@ -403,9 +406,10 @@ void lineReset(bool cardSide, int firmware, FaultyLine& line, const ToolRow& row
     if (cardSide)
         card = std::make_unique<CardSideSim>(line.board);
     else
-        paper = std::make_unique<PaperSideSim>(line.board, firmware == FIRMWARE_LANVIK_WIN
-                                                               ? PaperSideSim::Firmware::LanvikWin
-                                                               : PaperSideSim::Firmware::Ombrax);
+        paper = std::make_unique<PaperSideSim>(
+            line.board, firmware == FIRMWARE_LANVIK_WIN   ? PaperSideSim::Firmware::LanvikWin
+                        : firmware == FIRMWARE_LANVIK_DOS ? PaperSideSim::Firmware::LanvikDos
+                                                          : PaperSideSim::Firmware::Ombrax);
     OmbraxModel model("unused.cfg");
     model.config.cardPort = model.config.paperPort = "COM6";
     model.config.firmware = firmware;
@@ -480,8 +484,9 @@ void lineBatch(bool faultyCardSide, FaultyLine& line, const ToolRow& row)
 }
 
 // Flashtool C165, whose run opens its own port. The board fails from the start (the run
-// keeps synchronising until the technician aborts, or reports the vanished line once) or
-// only once its loader runs (the erase is not confirmed). Either way the run ends red,
+// keeps synchronising until the technician aborts, or reports the vanished line once),
+// once its loader runs (the erase is not confirmed) or after the first block of the
+// image (the next block is not confirmed). Either way the run ends red,
 // the controller gets no end byte and the port is closed; once the board is reset, the
 // next run flashes it.
 class FlashView : public C165View {
@@ -497,7 +502,7 @@ public:
     std::function<void(const C165Members&)> onShow;
 };
 
-enum class FlashFault { FromTheStart, OnceLoaded };
+enum class FlashFault { FromTheStart, OnceLoaded, AfterFirstBlock };
 
 void flashC165(FlashFault when, FaultyLine& line, const ToolRow& row)
 {
@@ -511,18 +516,20 @@ void flashC165(FlashFault when, FaultyLine& line, const ToolRow& row)
         SimC165& c = controllers.emplace_back(static_cast<uint32_t>(controllers.size() + 1));
         auto pending = std::make_shared<std::atomic<bool>>(armed);
         line.board.setByteHandler(
-            [&c, &line, pending, fault = row.fault](const std::vector<uint8_t>& in) -> SimBoard::Reply {
+            [&c, &line, pending, when, fault = row.fault](const std::vector<uint8_t>& in) -> SimBoard::Reply {
                 auto out = c.take(in);
                 // The fault takes over from the next bytes on.
-                if (c.phase() == SimC165::Phase::Loaded && pending->exchange(false))
-                    line.board.setFault(fault);
+                const bool due = when == FlashFault::AfterFirstBlock ? c.frames('4') >= 1
+                                                                     : c.phase() == SimC165::Phase::Loaded;
+                if (due && pending->exchange(false)) line.board.setFault(fault);
                 if (out.empty()) return std::nullopt;
                 return out;
             });
         return &c;
     };
-    if (when == FlashFault::OnceLoaded) line.board.setFault(Fault::None);
-    SimC165* controller = attach(when == FlashFault::OnceLoaded);
+    const bool armed = when != FlashFault::FromTheStart;
+    if (armed) line.board.setFault(Fault::None);
+    SimC165* controller = attach(armed);
 
     FlashView view;
     C165FlashTool tool(view);
@@ -551,6 +558,7 @@ void flashC165(FlashFault when, FaultyLine& line, const ToolRow& row)
     EXPECT_EQ(view.last.lamp, FlashLamp::Green);
     EXPECT_TRUE(controller->protocolErrors().empty());
     line.board.stop();
+    std::remove(hex.c_str());
 }
 
 // Flashtool XC800, whose run opens its own port. The board fails from the start (the run
@@ -1033,6 +1041,44 @@ void serverEmulation(FaultyLine& line, const ToolRow& row)
     EXPECT_TRUE(after.shown.empty());
 }
 
+// The server emulation's printer refuses every job for a while (the machine behaves):
+// each request is answered with NAK and each refusal said once in the message line, never
+// in a box, and no identifier is used up; once the printer takes jobs again, the next
+// request gets the first identifier.
+void serverEmulationPrinterRefuses(FaultyLine& line, const ToolRow&)
+{
+    RecordingPrinterSetUp printers;
+    printers.sink.documentName = "Tavo Sheet";
+    printers.sink.refuse = {0, 1, 2};
+    RecordingStatusLine status;
+    ServerMachine machine(line.board);
+    ServerEmulation server;
+    auto serveUntil = [&](size_t answers) {
+        const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+        setEventPump([&machine, answers, until] {
+            if (machine.answers().size() >= answers || std::chrono::steady_clock::now() > until)
+                g_ServerStop = 1;
+        });
+        EXPECT_EQ(server.run(), ServerEmulation::End::Stopped);
+        setEventPump(nullptr);
+    };
+    for (const char* data : {"ONE", "TWO", "THREE"})
+        machine.send(ServerMachine::frame(data));
+    serveUntil(3);
+    EXPECT_EQ(machine.answers(), std::vector<std::string>(3, "NAK"));
+    EXPECT_EQ(printers.sink.offered.size(), 3u);
+    EXPECT_TRUE(printers.sink.printed.empty());
+    EXPECT_EQ(status.count("Printer refused the job \"Tavo Sheet\""), 3u);
+
+    machine.send(ServerMachine::frame("FOUR"));
+    serveUntil(4);
+    ASSERT_EQ(machine.answers().size(), 4u);
+    EXPECT_EQ(machine.answers().back(), ServerIdentifier(0));
+    ASSERT_EQ(printers.sink.printed.size(), 1u);
+    EXPECT_EQ(std::get<ServerSheetPage>(printers.sink.printed[0]),
+              (ServerSheetPage{ServerIdentifier(0), "FOUR"}));
+}
+
 std::vector<ToolRow> rows()
 {
     std::vector<ToolRow> t;
@@ -1142,6 +1188,14 @@ std::vector<ToolRow> rows()
                          flashXC800(FlashFault::OnceLoaded, l, r);
                      }});
     }
+    // While the image goes out: a block the loader does not confirm stops the run.
+    for (Fault f : kFaults) {
+        const char* message = f == Fault::Garbage || f == Fault::Endless ? "Cannot write flash"
+                                                                         : "Timeout by writting to flash";
+        t.push_back({"FlashC165Blocks", f, {message}, 0, [](FaultyLine& l, const ToolRow& r) {
+                         flashC165(FlashFault::AfterFirstBlock, l, r);
+                     }});
+    }
     for (Fault f : kFaults) {
         std::vector<std::string> messages;
         if (!lineSurvives(f)) messages = {"Cannot open COM"};
@@ -1167,7 +1221,8 @@ std::vector<ToolRow> rows()
     };
     for (Reset r : {Reset{"LineResetCardSide", true, FIRMWARE_OMBRAX, "24 - Timeout"},
                     Reset{"LineResetPaperSide", false, FIRMWARE_OMBRAX, "24 - Timeout"},
-                    Reset{"LineResetPaperSideLanvik", false, FIRMWARE_LANVIK_WIN, "No reply"}})
+                    Reset{"LineResetPaperSideLanvik", false, FIRMWARE_LANVIK_WIN, "No reply"},
+                    Reset{"LineResetPaperSideLanvikDos", false, FIRMWARE_LANVIK_DOS, "No reply"}})
         for (Fault f : kFaults)
             t.push_back(
                 {r.name,
@@ -1211,6 +1266,8 @@ std::vector<ToolRow> rows()
         if (f == Fault::HangUpOnRequest) ombrelMessages.push_back("device not ready");
         t.push_back({"Ombrel", f, ombrelMessages, 0, ombrel});
     }
+    // A printer that refuses jobs, on a line that works.
+    t.push_back({"ServerEmulationPrinterRefuses", Fault::None, {}, 0, serverEmulationPrinterRefuses});
     t.push_back({"ServerEmulation", Fault::Silent, {}, 0, serverEmulation});
     t.push_back({"ServerEmulation", Fault::Garbage, {"Cannot Read data COM "}, 0, serverEmulation});
     t.push_back({"ServerEmulation", Fault::Endless, {}, 0, serverEmulation});

@@ -2,6 +2,8 @@
 
 #include "datedlog.h"
 
+#include <chrono>
+#include <cstdio>
 #include <thread>
 
 std::mutex g_SnifferLock;
@@ -16,10 +18,23 @@ namespace {
 
 // How long a reader thread sleeps on its line before it looks at its run flag again.
 constexpr int kWaitSliceMs = 10;
+// After a read that took bytes, how long a reader thread lets the next ones gather before
+// it looks again. Without it a busy line wakes its thread for every few bytes the driver
+// hands on (about a thousand times a second at 115200 baud), and the waking costs far
+// more than the bytes. The window shows what came every 20 ms anyway; 20 ms are 230
+// bytes at 115200 baud, well inside the driver's buffer. The first bytes on a quiet line
+// are still taken at once; while a line streams, the order between the two ports' chunks
+// holds to within this time.
+constexpr auto kGatherTime = std::chrono::milliseconds(20);
 
 // Guarded by g_SnifferLock as well.
 SnifferOutput queued;
 std::string logFolder;
+// The day's log stays open from one chunk to the next: on a busy line, opening and
+// closing it for every chunk cost more than the chunk. Another day or folder, a failed
+// write and the end of a run close it.
+std::FILE* logFile = nullptr;
+std::string logFilePath;
 std::thread threadA;
 std::thread threadB;
 
@@ -29,6 +44,13 @@ void appendHex(std::string& out, uint8_t b)
 {
     out.push_back(kHexDigits[b >> 4]);
     out.push_back(kHexDigits[b & 0x0F]);
+}
+
+void closeLog()
+{
+    if (logFile) std::fclose(logFile);
+    logFile = nullptr;
+    logFilePath.clear();
 }
 
 int& runFlag(SnifferSide side)
@@ -47,12 +69,15 @@ void readerThread(SnifferSide side, ComHandle port)
         // Sleeps until bytes arrive, the line hangs up or the slice ends.
         if (port) port->waitReadable(kWaitSliceMs);
         const SnifferRead r = port ? SnifferReadOnce(side, *port) : SnifferRead::Lost;
-        std::lock_guard lock(g_SnifferLock);
-        if (r == SnifferRead::Lost) {
-            (side == SnifferSide::A ? queued.lostA : queued.lostB) = true;
-            break;
+        {
+            std::lock_guard lock(g_SnifferLock);
+            if (r == SnifferRead::Lost) {
+                (side == SnifferSide::A ? queued.lostA : queued.lostB) = true;
+                break;
+            }
+            if (runFlag(side) != 1) break;
         }
-        if (runFlag(side) != 1) break;
+        if (r == SnifferRead::Data) std::this_thread::sleep_for(kGatherTime);
     }
     std::lock_guard lock(g_SnifferLock);
     aliveFlag(side) = 0;
@@ -121,7 +146,19 @@ bool AppendSnifferLog(const std::string& text, SnifferSide side)
     line += side == SnifferSide::A ? " -> " : " <- ";
     line += text;
     line += "\r\n";
-    return AppendToFile(PathInFolder(logFolder, DatedFileName(now, ".LOG")), line.data(), line.size());
+    const std::string path = PathInFolder(logFolder, DatedFileName(now, ".LOG"));
+    if (logFile && path != logFilePath) closeLog();
+    if (!logFile) {
+        logFile = std::fopen(path.c_str(), "ab");
+        if (!logFile) return false;
+        // Unbuffered: each line reaches the file with its chunk, and a failed write
+        // leaves nothing behind to come out later.
+        std::setvbuf(logFile, nullptr, _IONBF, 0);
+        logFilePath = path;
+    }
+    if (std::fwrite(line.data(), 1, line.size(), logFile) == line.size()) return true;
+    closeLog(); // the next chunk tries afresh
+    return false;
 }
 
 void SnifferTakeChunk(SnifferSide side, const uint8_t* data, size_t count)
@@ -172,6 +209,8 @@ void StopSnifferThreads()
     // Only the window's thread starts and joins them; the lock is not held while waiting.
     if (threadA.joinable()) threadA.join();
     if (threadB.joinable()) threadB.join();
+    std::lock_guard lock(g_SnifferLock);
+    closeLog();
 }
 
 bool SnifferThreadsRunning()

@@ -9,8 +9,9 @@
 
 // The two-port sniffer without its window. Each port has a reader thread that waits on
 // its line, takes whatever has arrived in one read, logs it with the time to the day's
-// ".LOG" and queues it for the panes, 20 bytes to a pane line; the window drains the
-// queue on its own timer. The threads never touch a widget.
+// ".LOG" and queues it for the panes, 20 bytes to a pane line; after a read that took
+// bytes it lets the next ones gather for 20 ms. The window drains the queue on its own
+// timer. The threads never touch a widget.
 //
 // g_SnifferLock guards everything below, the queue and the log. A thread holds it for
 // the whole handling of one chunk, so chunks of the two ports never interleave.

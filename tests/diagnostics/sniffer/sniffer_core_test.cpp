@@ -202,6 +202,22 @@ TEST_F(SnifferTest, ClearStartsANewLineAndDropsWhatWasNotShown)
     EXPECT_EQ(std::count(text.begin(), text.end(), '\n'), 2);
 }
 
+// The log stays open between chunks; a chunk of a new day, or for another folder, still
+// goes to its own file, and the file before keeps what it had.
+TEST_F(SnifferTest, LogFollowsTheDayAndTheFolder)
+{
+    chunk(SnifferSide::A, counting(2));
+    now = LocalTime{2025, 5, 5, 0, 0, 1, 2};
+    chunk(SnifferSide::B, counting(3));
+    const fs::path other = folder / "other";
+    fs::create_directories(other);
+    SetSnifferLogFolder(other.string());
+    chunk(SnifferSide::A, counting(1));
+    EXPECT_EQ(log(), "09:08:07,065 -> AB\r\n");
+    EXPECT_EQ(fileBytes(folder / "20250505.LOG"), "00:00:01,002 <- ABC\r\n");
+    EXPECT_EQ(fileBytes(other / "20250505.LOG"), "00:00:01,002 -> A\r\n");
+}
+
 TEST_F(SnifferTest, LogThatCannotBeWrittenIsSaidInTheQueue)
 {
     SetSnifferLogFolder((folder / "missing").string());

@@ -1,0 +1,16 @@
+#pragma once
+#include <string>
+
+// Figures of the tools, each measured against its simulated device on pseudo-terminals in
+// the ports folder given; false when the measurement could not be made (the reason on
+// stderr).
+
+// Flashtool C165 in its fast mode against a controller whose line carries ten bits a
+// byte at the run's baud rate: the image's bytes x 10 / baud divided by the run's time,
+// and the run's time in seconds.
+bool C165FastFlashLineRatio(const std::string& folder, double* ratio, double* seconds);
+
+// The sniffer's two reader threads while a separate process sends on both ports at
+// 115200 baud for the given seconds: the bytes that did not reach both the panes and the
+// log, and the sniffer's processor time per wall time (percent of one core).
+bool SnifferLossAndCpu(const std::string& folder, int seconds, long* lostBytes, double* cpuPercent);

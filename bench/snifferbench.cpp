@@ -1,0 +1,182 @@
+// The sniffer's reader threads on two busy lines.
+#include "figures.h"
+#include "ptyline.h"
+
+#include "seriallink.h"
+#include "sniffercore.h"
+#include "snifferpanes.h"
+
+#include <cerrno>
+#include <chrono>
+#include <cstdio>
+#include <ctime>
+#include <fcntl.h>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <sys/wait.h>
+#include <thread>
+#include <unistd.h>
+
+namespace {
+
+using SteadyClock = std::chrono::steady_clock;
+
+constexpr unsigned kPortA = 12;
+constexpr unsigned kPortB = 13;
+constexpr long kBytesPerSecond = 11520; // 115200 baud, ten bits a byte
+constexpr int kDrainMs = 20;            // the sniffer window's timer
+
+// The n-th byte each device sends: letters, so pane and log show them as they are.
+char sentByte(SnifferSide side, long n)
+{
+    return static_cast<char>((side == SnifferSide::A ? 'A' : 'a') + n % 26);
+}
+
+double processCpuSeconds()
+{
+    timespec ts{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &ts);
+    return static_cast<double>(ts.tv_sec) + static_cast<double>(ts.tv_nsec) / 1e9;
+}
+
+// The two devices, in a process of their own so that the sniffer's processor time is
+// measured alone: every millisecond each sends what the baud rate has made due, as a
+// UART's receive interrupt hands on a few bytes at a time. A line that would not take
+// its bytes (the sniffer fell behind) loses them, as a real UART overruns. Writes the
+// bytes sent and the bytes lost to the pipe.
+[[noreturn]] void runDevices(int masterA, int masterB, int seconds, int pipeOut)
+{
+    fcntl(masterA, F_SETFL, fcntl(masterA, F_GETFL) | O_NONBLOCK);
+    fcntl(masterB, F_SETFL, fcntl(masterB, F_GETFL) | O_NONBLOCK);
+    long sent = 0, lost = 0;
+    char buffer[256];
+    const auto start = SteadyClock::now();
+    for (auto tick = start;; tick += std::chrono::milliseconds(1)) {
+        std::this_thread::sleep_until(tick);
+        const double elapsed = std::chrono::duration<double>(SteadyClock::now() - start).count();
+        const long due = static_cast<long>(std::min<double>(elapsed, seconds) * kBytesPerSecond);
+        const long n = std::min<long>(due - sent, sizeof buffer);
+        for (auto [fd, side] : {std::pair{masterA, SnifferSide::A}, std::pair{masterB, SnifferSide::B}}) {
+            for (long i = 0; i < n; ++i)
+                buffer[i] = sentByte(side, sent + i);
+            const ssize_t w = n > 0 ? ::write(fd, buffer, static_cast<size_t>(n)) : 0;
+            lost += n - std::max<ssize_t>(w, 0);
+        }
+        sent += n;
+        if (elapsed >= seconds && sent >= due) break;
+    }
+    const long result[2] = {sent, lost};
+    ssize_t w = ::write(pipeOut, result, sizeof result);
+    (void)w;
+    _exit(0);
+}
+
+// Counts the bytes of a side that came in order; the first one out of order ends the count.
+struct SideCount {
+    long inOrder = 0;
+    bool broken = false;
+    void take(SnifferSide side, char c)
+    {
+        if (broken || c != sentByte(side, inOrder))
+            broken = true;
+        else
+            ++inOrder;
+    }
+};
+
+// What the day's log shows for each side: "hh:mm:ss,mmm -> text" (A) or "<-" (B).
+void readLog(const std::string& path, SideCount& a, SideCount& b)
+{
+    std::ifstream in(path, std::ios::binary);
+    std::string line;
+    while (std::getline(in, line)) {
+        if (!line.empty() && line.back() == '\r') line.pop_back();
+        if (line.size() < 16) continue;
+        const bool sideA = line.compare(12, 4, " -> ") == 0;
+        SideCount& count = sideA ? a : b;
+        for (size_t i = 16; i < line.size(); ++i)
+            count.take(sideA ? SnifferSide::A : SnifferSide::B, line[i]);
+    }
+}
+
+} // namespace
+
+bool SnifferLossAndCpu(const std::string& folder, int seconds, long* lostBytes, double* cpuPercent)
+{
+    PtyLine lineA, lineB;
+    if (!lineA.start(folder, kPortA) || !lineB.start(folder, kPortB)) {
+        std::fprintf(stderr, "quorvel-bench: cannot create the sniffer's lines\n");
+        return false;
+    }
+    ComHandle portA, portB;
+    if (!OpenComPort(kPortA, &portA, 115200, 8, 0, 0) || !OpenComPort(kPortB, &portB, 115200, 8, 0, 0)) {
+        std::fprintf(stderr, "quorvel-bench: cannot open the sniffer's ports\n");
+        return false;
+    }
+    const std::string logFolder = folder + "/sniffer-log";
+    std::filesystem::create_directories(logFolder);
+    ResetSnifferState();
+    SetSnifferLogFolder(logFolder);
+    BeginSnifferRun(false);
+    StartSnifferThreads(portA, portB);
+
+    int pipeFds[2];
+    if (pipe(pipeFds) != 0) return false;
+    const double cpu0 = processCpuSeconds();
+    const auto wall0 = SteadyClock::now();
+    const pid_t devices = fork();
+    if (devices < 0) return false;
+    if (devices == 0) runDevices(lineA.master(), lineB.master(), seconds, pipeFds[1]);
+    ::close(pipeFds[1]);
+
+    // The window's drain: every 20 ms the queued pieces go into the two panes' texts.
+    PaneText hexPane, charPane;
+    SideCount shownA, shownB;
+    auto drain = [&] {
+        const SnifferOutput out = TakeSnifferOutput();
+        for (const SnifferPiece& piece : out.pieces) {
+            hexPane.append(piece.side, piece.hex);
+            charPane.append(piece.side, piece.chars);
+            for (char c : piece.chars)
+                if (c != '\n') (piece.side == SnifferSide::A ? shownA : shownB).take(piece.side, c);
+        }
+        return !out.lostA && !out.lostB;
+    };
+    bool linesStayed = true;
+    int status = 0;
+    while (waitpid(devices, &status, WNOHANG) == 0) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(kDrainMs));
+        linesStayed = drain() && linesStayed;
+    }
+    const double wall = std::chrono::duration<double>(SteadyClock::now() - wall0).count();
+    const double cpu = processCpuSeconds() - cpu0;
+    long result[2] = {0, 0};
+    const bool reported = ::read(pipeFds[0], result, sizeof result) == sizeof result;
+    ::close(pipeFds[0]);
+    const long sent = result[0], overrun = result[1];
+
+    // The last bytes may still be on their way.
+    for (int i = 0; i < 100 && (shownA.inOrder < sent || shownB.inOrder < sent); ++i) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(kDrainMs));
+        linesStayed = drain() && linesStayed;
+    }
+    StopSnifferThreads();
+    drain();
+    CloseComPort(portA);
+    CloseComPort(portB);
+
+    SideCount loggedA, loggedB;
+    for (const auto& entry : std::filesystem::directory_iterator(logFolder))
+        readLog(entry.path().string(), loggedA, loggedB);
+    ResetSnifferState();
+    if (!reported || !linesStayed || sent <= 0) {
+        std::fprintf(stderr, "quorvel-bench: the sniffer's devices did not finish\n");
+        return false;
+    }
+    auto missing = [sent](const SideCount& c) { return sent - c.inOrder; };
+    *lostBytes =
+        overrun + std::max(missing(shownA), missing(loggedA)) + std::max(missing(shownB), missing(loggedB));
+    *cpuPercent = 100.0 * cpu / wall;
+    return true;
+}
