@@ -1124,6 +1124,35 @@ void lineBatchPrinterRefuses(FaultyLine& line, const ToolRow&)
     EXPECT_EQ(printers.sinksOpen, 0);
 }
 
+// The chip station's card runs with "Print" on a behaving station and a card printer that
+// refuses every job: each refusal is said once in the message line and never in a box,
+// and the run goes on until the feeder is empty.
+void chipRunPrinterRefuses(bool eight, FaultyLine& line, const ToolRow&)
+{
+    TempWorkDir dir; // the debug trace
+    ChipStationSim station(&line.board);
+    station.setFeederStock(3);
+    station.setStations(2);
+    RecordingPrinterSetUp printers;
+    for (int i = 0; i < 50; ++i)
+        printers.sink.refuse.push_back(i);
+    RecordingStatusLine status;
+    auto* answers = dynamic_cast<RecordingPrompt*>(&prompt());
+    ASSERT_TRUE(answers);
+    answers->answers = {MsgResult::Ok, MsgResult::No}; // "no cards in Feeder", "Continue ?"
+    ChipTest test;
+    test.values.stationCount = "2";
+    test.values.contactDelayMs = 0;
+    test.values.action = ActionPrint;
+    eight ? EightStationRun(test) : SingleStationRun(test);
+    EXPECT_EQ(test.values.cards, "3");
+    EXPECT_GE(printers.sink.offered.size(), 3u);
+    EXPECT_TRUE(printers.sink.printed.empty());
+    EXPECT_EQ(status.count("Printer refused the job \"Tavo Card\""), printers.sink.offered.size());
+    EXPECT_EQ(printers.sinksOpen, 0);
+    EXPECT_EQ(g_Busy, 0);
+}
+
 std::vector<ToolRow> rows()
 {
     std::vector<ToolRow> t;
@@ -1314,6 +1343,11 @@ std::vector<ToolRow> rows()
     // A printer that refuses jobs, on a line that works.
     t.push_back({"ServerEmulationPrinterRefuses", Fault::None, {}, 0, serverEmulationPrinterRefuses});
     t.push_back({"LineBatchPrinterRefuses", Fault::None, {}, 0, lineBatchPrinterRefuses});
+    const std::vector<std::string> feederEmpty{"29 - no cards in Feeder", "Continue ?"};
+    t.push_back({"ChipSingleStationRunPrinterRefuses", Fault::None, feederEmpty, 0,
+                 [](FaultyLine& l, const ToolRow& r) { chipRunPrinterRefuses(false, l, r); }});
+    t.push_back({"ChipEightStationRunPrinterRefuses", Fault::None, feederEmpty, 0,
+                 [](FaultyLine& l, const ToolRow& r) { chipRunPrinterRefuses(true, l, r); }});
     t.push_back({"ServerEmulation", Fault::Silent, {}, 0, serverEmulation});
     t.push_back({"ServerEmulation", Fault::Garbage, {"Cannot Read data COM "}, 0, serverEmulation});
     t.push_back({"ServerEmulation", Fault::Endless, {}, 0, serverEmulation});
