@@ -14,3 +14,11 @@ bool C165FastFlashLineRatio(const std::string& folder, double* ratio, double* se
 // 115200 baud for the given seconds: the bytes that did not reach both the panes and the
 // log, and the sniffer's processor time per wall time (percent of one core).
 bool SnifferLossAndCpu(const std::string& folder, int seconds, long* lostBytes, double* cpuPercent);
+
+// The card-mailing line's batch run in its fast mode over the given number of cards,
+// both simulated sides answering at once: the run loop's time per card beyond the time it
+// spent blocked on the lines for the devices' answers, the whole time per card, and the
+// part of the first spent asleep on one line while an answer lay on the other, in
+// milliseconds.
+bool BatchStepOverheadMs(const std::string& folder, int cards, double* overheadMs, double* cardMs,
+                         double* sleptMs);

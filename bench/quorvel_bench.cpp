@@ -8,6 +8,9 @@
 //   sniffer_loss_bytes          bytes of two ports at 115200 baud for 10 s that did not
 //                               reach both the panes and the log
 //   sniffer_cpu_percent         the sniffer's processor time per wall time meanwhile
+//   batch_step_overhead_ms      the card-mailing line's fast batch run: the run loop's time
+//                               per card beyond the time spent waiting for the simulated
+//                               sides' answers
 #include "figures.h"
 #include "framing.h"
 #include "ptyline.h"
@@ -198,6 +201,17 @@ int main(int argc, char** argv)
         std::printf("sniffer_cpu_percent %.2f %%\n", value);
     } else {
         ++failures, std::fprintf(stderr, "quorvel-bench: sniffer figures not measured\n");
+    }
+    std::fflush(stdout);
+    double cardMs = 0.0;
+    double sleptMs = 0.0;
+    if (!wanted("batch_step_overhead_ms")) {
+    } else if (BatchStepOverheadMs(folder.path(), 500, &value, &cardMs, &sleptMs)) {
+        std::printf("batch_step_overhead_ms %.3f ms (%.3f ms a card in all; %.3f ms asleep on one line "
+                    "while the other held an answer)\n",
+                    value, cardMs, sleptMs);
+    } else {
+        ++failures, std::fprintf(stderr, "quorvel-bench: batch_step_overhead_ms not measured\n");
     }
     return failures == 0 ? 0 : 1;
 }

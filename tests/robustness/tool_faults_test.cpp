@@ -1079,6 +1079,80 @@ void serverEmulationPrinterRefuses(FaultyLine& line, const ToolRow&)
               (ServerSheetPage{ServerIdentifier(0), "FOUR"}));
 }
 
+// The card-mailing line's batch run with cards on sheets, both sides behaving (the card
+// side on COM6, the paper side on COM7), and a sheet printer that refuses every job: each
+// refusal is said once in the message line and never in a box, and the line goes on: every
+// sheet is still requested and filled, and the run finishes when asked.
+void lineBatchPrinterRefuses(FaultyLine& line, const ToolRow&)
+{
+    CloseComPort(g_ComHandle); // the line dialog runs without the main port
+    SimBoard paperBoard;
+    ASSERT_TRUE(paperBoard.start(line.folder.path(), 7));
+    LineCardSideSim card(line.board);
+    LinePaperSideSim paper(paperBoard);
+    RecordingPrinterSetUp printers;
+    printers.sink.documentName = "Tavo Sheet";
+    for (int i = 0; i < 50; ++i)
+        printers.sink.refuse.push_back(i);
+    RecordingStatusLine status;
+    OmbraxModel model("unused.cfg");
+    model.config.cardPort = "COM6";
+    model.config.paperPort = "COM7";
+    model.config.cardAction = RUN_CARD_AND_PAPER;
+    model.config.positions = {};
+    model.config.positions[0] = 1;
+    LineBatch batch(model, nullptr, DefaultLineBatchEnvironment());
+    // Finish once three cards are fed; the run has 20 s.
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    setEventPump([&] {
+        if (!model.run.active) return;
+        if (batch.values().cardsInLine + batch.values().doneCount >= 3) model.finish();
+        if (std::chrono::steady_clock::now() > until) model.run.stop = 1;
+    });
+    EXPECT_TRUE(batch.run());
+    setEventPump(nullptr);
+    paperBoard.stop();
+    EXPECT_EQ(model.run.cardSideState, 3);
+    EXPECT_GE(batch.values().doneCount, 3u);
+    const size_t sheets = static_cast<size_t>(paper.sheetsRequested());
+    EXPECT_EQ(static_cast<size_t>(paper.sheetsReported()), sheets);
+    EXPECT_EQ(printers.sink.offered.size(), sheets);
+    EXPECT_TRUE(printers.sink.printed.empty());
+    EXPECT_EQ(status.count("Printer refused the job \"Tavo Sheet\""), sheets);
+    EXPECT_FALSE(g_ComHandle);
+    EXPECT_FALSE(g_ComHandle2);
+    EXPECT_EQ(printers.sinksOpen, 0);
+}
+
+// The chip station's card runs with "Print" on a behaving station and a card printer that
+// refuses every job: each refusal is said once in the message line and never in a box,
+// and the run goes on until the feeder is empty.
+void chipRunPrinterRefuses(bool eight, FaultyLine& line, const ToolRow&)
+{
+    TempWorkDir dir; // the debug trace
+    ChipStationSim station(&line.board);
+    station.setFeederStock(3);
+    station.setStations(2);
+    RecordingPrinterSetUp printers;
+    for (int i = 0; i < 50; ++i)
+        printers.sink.refuse.push_back(i);
+    RecordingStatusLine status;
+    auto* answers = dynamic_cast<RecordingPrompt*>(&prompt());
+    ASSERT_TRUE(answers);
+    answers->answers = {MsgResult::Ok, MsgResult::No}; // "no cards in Feeder", "Continue ?"
+    ChipTest test;
+    test.values.stationCount = "2";
+    test.values.contactDelayMs = 0;
+    test.values.action = ActionPrint;
+    eight ? EightStationRun(test) : SingleStationRun(test);
+    EXPECT_EQ(test.values.cards, "3");
+    EXPECT_GE(printers.sink.offered.size(), 3u);
+    EXPECT_TRUE(printers.sink.printed.empty());
+    EXPECT_EQ(status.count("Printer refused the job \"Tavo Card\""), printers.sink.offered.size());
+    EXPECT_EQ(printers.sinksOpen, 0);
+    EXPECT_EQ(g_Busy, 0);
+}
+
 std::vector<ToolRow> rows()
 {
     std::vector<ToolRow> t;
@@ -1268,6 +1342,12 @@ std::vector<ToolRow> rows()
     }
     // A printer that refuses jobs, on a line that works.
     t.push_back({"ServerEmulationPrinterRefuses", Fault::None, {}, 0, serverEmulationPrinterRefuses});
+    t.push_back({"LineBatchPrinterRefuses", Fault::None, {}, 0, lineBatchPrinterRefuses});
+    const std::vector<std::string> feederEmpty{"29 - no cards in Feeder", "Continue ?"};
+    t.push_back({"ChipSingleStationRunPrinterRefuses", Fault::None, feederEmpty, 0,
+                 [](FaultyLine& l, const ToolRow& r) { chipRunPrinterRefuses(false, l, r); }});
+    t.push_back({"ChipEightStationRunPrinterRefuses", Fault::None, feederEmpty, 0,
+                 [](FaultyLine& l, const ToolRow& r) { chipRunPrinterRefuses(true, l, r); }});
     t.push_back({"ServerEmulation", Fault::Silent, {}, 0, serverEmulation});
     t.push_back({"ServerEmulation", Fault::Garbage, {"Cannot Read data COM "}, 0, serverEmulation});
     t.push_back({"ServerEmulation", Fault::Endless, {}, 0, serverEmulation});
