@@ -87,6 +87,14 @@ private slots:
             control<QLineEdit>(dialog, 1913)->setText(QString());
             click(dialog, 1915); // refused: the right position keeps 19
             seen << control<QLineEdit>(dialog, 1913)->text();
+            // The scanner set-up purges the line first. On a pseudo-terminal a purge also
+            // drops what the simulated machine has not read yet, which on a real line
+            // would already be on the wire: let it read the set request as a machine would.
+            // (Should it not come, the comparison of the bytes below says so.)
+            WaitUntil([&] {
+                const std::vector<uint8_t> sofar = m_line->board.received();
+                return std::string(sofar.begin(), sofar.end()).find("1E200019\r\n") != std::string::npos;
+            });
             symbology->setCurrentIndex(11);
             click(dialog, 1926);
             control<QCheckBox>(dialog, 1970)->setChecked(true);
