@@ -2,7 +2,9 @@
 
 #include "termios2.h"
 
+#include <algorithm>
 #include <cerrno>
+#include <chrono>
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
@@ -51,7 +53,9 @@ public:
     bool configure(uint32_t baud, uint8_t dataBits, uint8_t parity, uint8_t stopBits) override
     {
         if (m_dead) return false;
-        return ApplyLineSettingsTermios2(m_fd, baud, dataBits, parity, stopBits) == 0;
+        if (ApplyLineSettingsTermios2(m_fd, baud, dataBits, parity, stopBits) != 0) return false;
+        m_baud = baud;
+        return true;
     }
 
     bool queueState(QueueState& state) override
@@ -89,10 +93,16 @@ public:
         return -1;
     }
 
+    // Our writes return once the bytes are queued, not once they are on the wire; what is
+    // still queued belongs to a request its caller has finished sending. It gets its time
+    // on the line first, so that a purge before the next request never cuts one short
+    // (on a pseudo-terminal, flushing the output would drop what the other end has not
+    // read yet). Only output that does not leave in that time is thrown away.
     bool purge() override
     {
         if (m_dead) return false;
-        if (tcflush(m_fd, TCIOFLUSH) == 0) return true;
+        const int queued = drainQueuedOutput();
+        if (tcflush(m_fd, queued > 0 ? TCIOFLUSH : TCIFLUSH) == 0) return true;
         return fail();
     }
 
@@ -143,6 +153,23 @@ private:
         return false;
     }
 
+    // Waits until the output queue is empty or its bytes had their time on the line (with
+    // room to spare, at most a second); returns what is still queued.
+    int drainQueuedOutput()
+    {
+        int queued = 0;
+        if (ioctl(m_fd, TIOCOUTQ, &queued) != 0 || queued <= 0) return 0;
+        const uint32_t baud = m_baud ? m_baud : 9600;
+        const int64_t lineMs = static_cast<int64_t>(queued) * 12 * 1000 / baud + 20;
+        const auto deadline =
+            std::chrono::steady_clock::now() + std::chrono::milliseconds(std::min<int64_t>(lineMs, 1000));
+        while (queued > 0 && std::chrono::steady_clock::now() < deadline) {
+            poll(nullptr, 0, 1);
+            if (ioctl(m_fd, TIOCOUTQ, &queued) != 0) return 0;
+        }
+        return queued;
+    }
+
     void waitFor(short events, int ms)
     {
         if (m_dead) return;
@@ -153,6 +180,7 @@ private:
 
     int m_fd;
     bool m_dead = false;
+    uint32_t m_baud = 0;
 };
 
 } // namespace

@@ -7,6 +7,7 @@
 #include <cstring>
 #include <optional>
 #include <string>
+#include <thread>
 
 namespace {
 
@@ -145,6 +146,31 @@ TEST(PortOpen, BytesFromBeforeTheOpenAreNoReply)
         CloseComPort(handle);
         ResetSharedState();
     }
+}
+
+// A request that needs no reply is followed at once by the next request's purge. The
+// purge must not cut it short: the board receives every byte of every request.
+TEST(PortPurge, KeepsARequestJustWritten)
+{
+    TempPortsFolder folder;
+    SimBoard board;
+    ASSERT_TRUE(board.start(folder.path(), 7));
+    g_ReplyTimeout = 1.0;
+    ComHandle handle;
+    ASSERT_TRUE(OpenComPort(7, &handle, 9600, 8, 0, 0));
+    const std::string request = "1E200019\r\n";
+    const int rounds = 300; // a purge that drops the tail loses some of these every run
+    for (int i = 0; i < rounds; ++i) {
+        const uint32_t length = static_cast<uint32_t>(request.size());
+        ASSERT_TRUE(WriteCommand(handle, request.data(), &length));
+        ASSERT_TRUE(PurgeComPort(handle));
+    }
+    const size_t expected = request.size() * rounds;
+    for (int waited = 0; waited < 3000 && board.received().size() < expected; waited += 10)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    EXPECT_EQ(board.received().size(), expected);
+    CloseComPort(handle);
+    ResetSharedState();
 }
 
 } // namespace
