@@ -6,29 +6,14 @@
 #include "c165flash.h"
 #include "c165image.h"
 #include "c165sim.h"
-#include "fakeport.h"
-#include "fuzzrun.h"
-#include "fuzztarget.h"
+#include "flashfuzz.h"
+#include "flashview.h"
 #include "hextext.h"
 
 #include <cstdio>
 #include <memory>
-#include <unistd.h>
 
 namespace {
-
-class View : public C165View {
-public:
-    void readControls(C165Members&) override {}
-    void showMembers(const C165Members& m) override
-    {
-        last = m;
-        if (onShow) onShow(m);
-    }
-    void setRunning(bool) override {}
-    C165Members last;
-    std::function<void(const C165Members&)> onShow;
-};
 
 std::string firmware(uint8_t choice)
 {
@@ -51,45 +36,23 @@ QUORVEL_FUZZ_TARGET(c165flash)
     ResetC165Image();
     FuzzInput in(data, size);
     const bool fast = in.flag();
-    const std::string path = "/tmp/quorvel-fuzz-c165-" + std::to_string(getpid()) + ".hex";
-    {
-        std::FILE* f = std::fopen(path.c_str(), "wb");
-        FUZZ_CHECK(f != nullptr);
-        const std::string text = firmware(in.byte());
-        std::fwrite(text.data(), 1, text.size(), f);
-        std::fclose(f);
-    }
+    const std::string path = WriteFuzzFirmware("c165", firmware(in.byte()));
     const auto image = ReadHexFile(path, C165HexLimits(), nullptr);
     FUZZ_CHECK(image.has_value());
 
     SimC165 controller(7);
     std::shared_ptr<FakePort> line;
-    View view;
+    RecordingFlashView<C165View, C165Members> view;
+    view.keepShown = false;
     C165FlashTool tool(view);
     g_PortPresent[3] = 1;
     tool.members().portText = "COM3";
     tool.members().firmwareFile = path;
     tool.members().fastMode = fast ? 1 : 0;
     tool.setPortOpener([&](unsigned, ComHandle* handle) {
-        line = std::make_shared<FakePort>(run.clock.clock);
-        line->onWrite = [&](const std::vector<uint8_t>& bytes) {
-            auto answer = controller.take(bytes);
-            switch (in.byte() % 4) {
-            case 1:
-                if (!answer.empty()) answer = {in.byte()};
-                break;
-            case 2:
-                answer.clear();
-                break;
-            case 3:
-                answer.push_back(in.byte());
-                break;
-            default:
-                break;
-            }
-            if (!answer.empty()) line->deliver(answer);
-        };
-        *handle = line;
+        *handle = OpenFuzzLine(run, line, [&](const std::vector<uint8_t>& bytes) {
+            return SpoiledAnswer(in, controller.take(bytes), false);
+        });
         return true;
     });
     // A controller that never identifies itself: the technician gives up.

@@ -4,26 +4,16 @@
 // an input byte after it. Whatever happens: at most one message box, the run ends green or
 // red with the port closed, and a green run started the program and, unless the line
 // forged an acknowledge for a refused frame, left the image in the flash.
-#include "fakeport.h"
-#include "fuzzrun.h"
-#include "fuzztarget.h"
-#include "hextext.h"
 #include "xc800flash.h"
+#include "flashfuzz.h"
+#include "flashview.h"
+#include "hextext.h"
 #include "xc800sim.h"
 
 #include <cstdio>
 #include <memory>
-#include <unistd.h>
 
 namespace {
-
-class View : public XC800View {
-public:
-    void readControls(XC800Members&) override {}
-    void showMembers(const XC800Members& m) override { last = m; }
-    void setRunning(bool) override {}
-    XC800Members last;
-};
 
 std::string firmware(uint8_t choice)
 {
@@ -46,20 +36,15 @@ QUORVEL_FUZZ_TARGET(xc800flash)
     FuzzInput in(data, size);
     const bool lin = in.flag();
     const bool identifies = in.flag();
-    const std::string path = "/tmp/quorvel-fuzz-xc800-" + std::to_string(getpid()) + ".hex";
     const std::string text = firmware(in.byte());
-    {
-        std::FILE* f = std::fopen(path.c_str(), "wb");
-        FUZZ_CHECK(f != nullptr);
-        std::fwrite(text.data(), 1, text.size(), f);
-        std::fclose(f);
-    }
+    const std::string path = WriteFuzzFirmware("xc800", text);
     const auto hex = ParseHexText(text, XC800HexLimits(), nullptr);
     FUZZ_CHECK(hex.has_value());
 
     SimXC800 controller(7, identifies ? std::optional<uint32_t>(0x0B980163) : std::nullopt);
     std::shared_ptr<FakePort> line;
-    View view;
+    RecordingFlashView<XC800View, XC800Members> view;
+    view.keepShown = false;
     XC800FlashTool tool(view);
     g_PortPresent[3] = 1;
     tool.members().portText = "COM3";
@@ -68,31 +53,13 @@ QUORVEL_FUZZ_TARGET(xc800flash)
     tool.members().linSupport = lin ? 1 : 0;
     bool forged = false; // an answer reached the program other than the controller gave it
     tool.setPortOpener([&](unsigned, uint32_t, ComHandle* handle) {
-        line = std::make_shared<FakePort>(run.clock.clock);
-        line->onWrite = [&](const std::vector<uint8_t>& bytes) {
+        *handle = OpenFuzzLine(run, line, [&](const std::vector<uint8_t>& bytes) {
             const auto given = controller.take(bytes);
-            auto answer = given;
-            switch (in.byte() % 5) {
-            case 1:
-                if (!answer.empty()) answer = {in.byte()};
-                break;
-            case 2:
-                answer.clear();
-                break;
-            case 3:
-                answer.push_back(in.byte());
-                break;
-            case 4:
-                answer = in.bytes(in.byte() % 10);
-                break;
-            default:
-                break;
-            }
+            const auto answer = SpoiledAnswer(in, given, true);
             forged = forged || answer != given;
-            if (!answer.empty()) line->deliver(answer);
-        };
+            return answer;
+        });
         line->onBreak = [&](bool on) { controller.lineBreak(on, run.clock.clock.nowMs()); };
-        *handle = line;
         return true;
     });
     // A controller that never answers the synchronisation: the technician gives up.

@@ -1,167 +1,34 @@
 #include "flashc165dlg.h"
 
-#include "flashports.h"
-#include "flashwidgets.h"
-#include "qtseams.h"
-
 #include <QCheckBox>
-#include <QCloseEvent>
-#include <QComboBox>
-#include <QFile>
 #include <QGridLayout>
-#include <QHBoxLayout>
-#include <QLabel>
-#include <QLineEdit>
-#include <QProgressBar>
-#include <QPushButton>
-#include <QVBoxLayout>
 
-namespace {
-
-QString idName(int id)
+CFlashC165Dlg::CFlashC165Dlg(QWidget* parent) : C165DialogBase(parent)
 {
-    return QStringLiteral("id%1").arg(id);
+    const FlashDialogLook look{QStringLiteral("Flashtool C165"),
+                               QStringLiteral("C165"),
+                               {.file = 1004,
+                                .select = 1008,
+                                .port = 1001,
+                                .status = 1011,
+                                .square = 1013,
+                                .progress = 1000,
+                                .flash = 1010},
+                               false};
+    buildControls(look, [this](QGridLayout* grid) {
+        m_fast = new QCheckBox(QStringLiteral("Fast Flash Mode"), this);
+        m_fast->setObjectName(QStringLiteral("id2052"));
+        grid->addWidget(m_fast, 1, 2);
+        return 1;
+    });
 }
 
-} // namespace
-
-CFlashC165Dlg::CFlashC165Dlg(QWidget* parent) : ToolDialog(parent), m_tool(*this)
+void CFlashC165Dlg::readOptions(C165Members& members)
 {
-    setWindowTitle(QStringLiteral("Flashtool C165"));
-
-    auto* icon = new QLabel(this);
-    icon->setPixmap(FlashToolIcon(QStringLiteral("C165")));
-    icon->setAlignment(Qt::AlignTop);
-
-    m_file = new QLineEdit(this);
-    m_file->setObjectName(idName(1004));
-    m_file->setEnabled(false);
-    m_file->setMinimumWidth(420);
-    m_select = new QPushButton(QStringLiteral("Select"), this);
-    m_select->setObjectName(idName(1008));
-    m_port = new QComboBox(this);
-    m_port->setObjectName(idName(1001));
-    m_port->setEditable(true);
-    m_fast = new QCheckBox(QStringLiteral("Fast Flash Mode"), this);
-    m_fast->setObjectName(idName(2052));
-    m_status = new QLineEdit(this);
-    m_status->setObjectName(idName(1011));
-    m_status->setEnabled(false);
-    m_square = new QLabel(this);
-    m_square->setObjectName(idName(1013));
-    m_square->setFrameStyle(QFrame::Panel | QFrame::Sunken);
-    m_square->setFixedSize(20, 20);
-    m_square->setAlignment(Qt::AlignCenter);
-    m_progress = new QProgressBar(this);
-    m_progress->setObjectName(idName(1000));
-    m_progress->setRange(0, 100);
-    m_progress->setValue(0);
-    m_progress->setTextVisible(false);
-    m_flash = new QPushButton(QStringLiteral("Flash"), this);
-    m_flash->setObjectName(idName(1010));
-    m_flash->setAutoDefault(false);
-    m_select->setAutoDefault(false);
-    m_exit = new QPushButton(QStringLiteral("Exit"), this);
-    m_exit->setObjectName(idName(1));
-    m_exit->setDefault(true);
-
-    auto* grid = new QGridLayout;
-    grid->addWidget(new QLabel(QStringLiteral("Firmware-File"), this), 0, 0);
-    grid->addWidget(m_file, 0, 1, 1, 2);
-    grid->addWidget(m_select, 0, 3);
-    grid->addWidget(new QLabel(QStringLiteral("COM port"), this), 1, 0);
-    grid->addWidget(m_port, 1, 1);
-    grid->addWidget(m_fast, 1, 2);
-    grid->addWidget(m_status, 2, 0, 1, 3);
-    grid->addWidget(m_square, 2, 3, Qt::AlignLeft);
-    grid->addWidget(m_progress, 3, 0, 1, 4);
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch(1);
-    buttons->addWidget(m_flash);
-    buttons->addWidget(m_exit);
-    grid->addLayout(buttons, 4, 0, 1, 4);
-    auto* top = new QHBoxLayout(this);
-    top->addWidget(icon);
-    top->addLayout(grid, 1);
-
-    // Only these talk to the board; "Exit" stays live to ask a run to stop.
-    addDeviceControl(m_flash);
-    addDeviceControl(m_select);
-    connect(m_exit, &QPushButton::clicked, this, [this] { OnOK(); });
-    connect(m_flash, &QPushButton::clicked, this, [this] { OnFlash(); });
-    connect(m_select, &QPushButton::clicked, this, [this] { OnSelectFile(); });
-}
-
-CFlashC165Dlg::~CFlashC165Dlg()
-{
-    ReleaseFlashSquares();
-}
-
-void CFlashC165Dlg::OnInitDialog()
-{
-    LoadFlashSquares();
-    m_tool.OnInitDialog();
-    m_port->clear();
-    for (int port : m_tool.ports())
-        m_port->addItem(toQ(FlashPortText(port)));
-    showMembers(m_tool.members());
-}
-
-void CFlashC165Dlg::OnOK()
-{
-    if (m_tool.OnOK()) accept();
-}
-
-void CFlashC165Dlg::OnFlash()
-{
-    if (requestRunning()) return;
-    RequestScope scope(this);
-    m_tool.OnFlash();
-}
-
-void CFlashC165Dlg::OnSelectFile()
-{
-    if (requestRunning()) return;
-    m_tool.OnSelectFile();
-}
-
-void CFlashC165Dlg::reject()
-{
-    // Escape during a run is refused like the close box.
-    if (!m_tool.OnClose()) return;
-    ToolDialog::reject();
-}
-
-void CFlashC165Dlg::closeEvent(QCloseEvent* e)
-{
-    if (!m_tool.OnClose()) {
-        e->ignore();
-        return;
-    }
-    ToolDialog::closeEvent(e);
-}
-
-void CFlashC165Dlg::readControls(C165Members& members)
-{
-    members.portText = fromQ(m_port->currentText());
-    members.firmwareFile = QFile::encodeName(m_file->text()).toStdString();
     members.fastMode = m_fast->isChecked() ? 1 : 0;
 }
 
-void CFlashC165Dlg::showMembers(const C165Members& members)
+void CFlashC165Dlg::showOptions(const C165Members& members)
 {
-    m_port->setEditText(toQ(members.portText));
-    m_file->setText(QFile::decodeName(members.firmwareFile.c_str()));
     m_fast->setChecked(members.fastMode != 0);
-    m_status->setText(toQ(members.status));
-    m_progress->setValue(members.progress);
-    m_square->setPixmap(FlashSquare(members.lamp));
-    m_square->setProperty("lamp", static_cast<int>(members.lamp));
-}
-
-void CFlashC165Dlg::setRunning(bool running)
-{
-    m_flash->setEnabled(!running);
-    m_select->setEnabled(!running);
-    m_exit->setText(running ? QStringLiteral("Abort") : QStringLiteral("Exit"));
 }

@@ -5,15 +5,14 @@
 #include "c165sim.h"
 #include "flashc165dlg.h"
 #include "flashc165tools.h"
+#include "flashdialogtest.h"
 #include "guitest.h"
 #include "hextext.h"
-#include "mainframe.h"
 #include "qtseams.h"
 #include "recordingfilechooser.h"
 #include "settings.h"
 #include "toolhooks.h"
 
-#include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
@@ -25,21 +24,13 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
-#include <deque>
 #include <set>
 
 namespace {
 
-template <class W> W* control(QWidget* dialog, int id)
-{
-    auto* w = dialog->findChild<W*>(QStringLiteral("id%1").arg(id));
-    if (!w) qFatal("control %d missing", id);
-    return w;
-}
-
 FlashLamp lampOf(QWidget* dialog)
 {
-    return static_cast<FlashLamp>(control<QLabel>(dialog, 1013)->property("lamp").toInt());
+    return FlashLampOf(dialog, 1013);
 }
 
 QString statusOf(QWidget* dialog)
@@ -47,56 +38,19 @@ QString statusOf(QWidget* dialog)
     return control<QLineEdit>(dialog, 1011)->text();
 }
 
-// The C165 on the simulated line, every other port of COM1 to COM32 no serial line. The
-// controllers live until the line has stopped: the board's thread may still be taking
-// the last bytes of a run when the run has ended.
-struct C165Line {
-    C165Line()
-    {
-        for (unsigned n = 1; n <= 32; ++n)
-            if (n != line.port())
-                QFile::link(QStringLiteral("/dev/null"),
-                            QStringLiteral("%1/COM%2").arg(QString::fromStdString(line.folder())).arg(n));
-        AttachC165(line.board, controller);
-    }
-    ~C165Line() { line.board.stop(); }
-    // Another controller on the line, in its bootstrap mode.
-    SimC165& fresh(uint32_t seed)
-    {
-        SimC165& c = others.emplace_back(seed);
-        AttachC165(line.board, c);
-        return c;
-    }
-    SimC165 controller{21};
-    std::deque<SimC165> others;
-    SimulatedLine line;
-};
-
-std::string readFile(const QString& path)
-{
-    QFile f(path);
-    if (!f.open(QIODevice::ReadOnly)) return {};
-    return f.readAll().toStdString();
-}
+using C165Line = FlashControllerLine<SimC165, AttachC165, 21>;
 
 } // namespace
 
 class FlashC165Dialog : public QObject {
     Q_OBJECT
 private slots:
-    void initTestCase()
-    {
-        QVERIFY(m_dir.isValid());
-        QDir::setCurrent(m_dir.path());
-        InstallQtSeams();
-    }
+    void initTestCase() { EnterFlashTestFolder(m_dir); }
 
     void init()
     {
-        ResetComSettings();
-        ResetFlashState();
+        ResetFlashTestCase();
         ResetC165Image();
-        QFile::remove(QStringLiteral("COM.CFG"));
     }
 
     void opensWithProbedPortsStoredChoicesAndFastMode()
@@ -179,38 +133,12 @@ private slots:
         CFlashC165Dlg dialog;
         dialog.OnInitDialog();
         dialog.show();
-        auto* exit = control<QPushButton>(&dialog, 1);
-        auto* flash = control<QPushButton>(&dialog, 1010);
-        auto* select = control<QPushButton>(&dialog, 1008);
-        bool checked = false;
-        QTimer::singleShot(1200, &dialog, [&] {
-            checked = true;
-            QVERIFY(!flash->isEnabled());
-            QVERIFY(!select->isEnabled());
-            QCOMPARE(exit->text(), QStringLiteral("Abort"));
-            QCOMPARE(lampOf(&dialog), FlashLamp::Blue);
-            QVERIFY(statusOf(&dialog).startsWith(QStringLiteral("trying to synchronize for ")));
-            dialog.close();                           // the close box
-            QTest::keyClick(&dialog, Qt::Key_Escape); // and Escape
-            QVERIFY(dialog.isVisible());
-            exit->click(); // "Abort"
-            QVERIFY(dialog.isVisible());
-        });
-        flash->click();
-        QVERIFY(checked);
-        QCOMPARE(prompt.texts(), (std::vector<std::string>{"Cannot abort - Flashing Process is pending",
-                                                           "Cannot abort - Flashing Process is pending"}));
-        QCOMPARE(lampOf(&dialog), FlashLamp::Red);
-        QCOMPARE(exit->text(), QStringLiteral("Exit"));
-        QVERIFY(flash->isEnabled());
-        QVERIFY(select->isEnabled());
-        QVERIFY(!g_ComHandle);
-        QCOMPARE(g_Flashing, 0);
+        CheckOnlyAbortWorksDuringRun(
+            dialog, prompt, {.select = 1008, .status = 1011, .square = 1013, .flash = 1010},
+            [](const QString& status) {
+                return status.startsWith(QStringLiteral("trying to synchronize for "));
+            });
         QVERIFY(c165.controller.zerosReceived() >= 2);
-        // Idle again: Exit ends the dialog.
-        exit->click();
-        QVERIFY(!dialog.isVisible());
-        QCOMPARE(dialog.result(), int(QDialog::Accepted));
     }
 
     void aFailureEndsRedWithItsMessage()
@@ -280,7 +208,7 @@ private slots:
         control<QComboBox>(&dialog, 1001)->setEditText(QStringLiteral("COM5"));
         control<QPushButton>(&dialog, 1)->click();
         QVERIFY(!dialog.isVisible());
-        const std::string cfg = readFile(QStringLiteral("COM.CFG"));
+        const std::string cfg = ReadWholeFile(QStringLiteral("COM.CFG"));
         QVERIFY(cfg.find("FirmwareFile=/firmware/board.hex\r\n") != std::string::npos);
         QVERIFY(cfg.find("FlashPort=5\r\n") != std::string::npos);
     }
@@ -289,23 +217,7 @@ private slots:
     {
         C165Line c165;
         InstallFlashC165Tools();
-        RecordingPrompt prompt;
-        CMainFrame frame;
-        QAction* command = frame.action(32841);
-        QVERIFY(command);
-        frame.refreshCommands();
-        QVERIFY(command->isEnabled());
-        QString title;
-        WhenModal([&](QWidget* w) {
-            title = w->windowTitle();
-            QVERIFY(qobject_cast<CFlashC165Dlg*>(w));
-            control<QPushButton>(w, 1)->click();
-        });
-        command->trigger();
-        QCOMPARE(title, QStringLiteral("Flashtool C165"));
-        QVERIFY(!g_ComHandle); // the command opens no port for the tool
-        QCOMPARE(g_Busy, 0);
-        QVERIFY(QFile::exists(QStringLiteral("COM.CFG")));
+        CheckMenuCommandOpens<CFlashC165Dlg>(32841, QStringLiteral("Flashtool C165"));
         toolHooks().flashC165 = nullptr;
     }
 

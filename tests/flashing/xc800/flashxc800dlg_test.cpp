@@ -3,11 +3,11 @@
 // non-standard baud rate, what works while a run is in progress, the choices kept in the
 // settings, and the menu command.
 #include "breaktap.h"
+#include "flashdialogtest.h"
 #include "flashxc800dlg.h"
 #include "flashxc800tools.h"
 #include "guitest.h"
 #include "hextext.h"
-#include "mainframe.h"
 #include "qtseams.h"
 #include "recordingfilechooser.h"
 #include "seriallink.h"
@@ -15,7 +15,6 @@
 #include "toolhooks.h"
 #include "xc800sim.h"
 
-#include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
@@ -27,20 +26,11 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
-#include <deque>
-
 namespace {
-
-template <class W> W* control(QWidget* dialog, int id)
-{
-    auto* w = dialog->findChild<W*>(QStringLiteral("id%1").arg(id));
-    if (!w) qFatal("control %d missing", id);
-    return w;
-}
 
 FlashLamp lampOf(QWidget* dialog)
 {
-    return static_cast<FlashLamp>(control<QLabel>(dialog, 1944)->property("lamp").toInt());
+    return FlashLampOf(dialog, 1944);
 }
 
 QString statusOf(QWidget* dialog)
@@ -48,24 +38,8 @@ QString statusOf(QWidget* dialog)
     return control<QLineEdit>(dialog, 1940)->text();
 }
 
-// The XC888 on the simulated line, every other port of COM1 to COM32 no serial line. The
-// controllers live until the line has stopped.
-struct XC800Line {
-    XC800Line()
-    {
-        for (unsigned n = 1; n <= 32; ++n)
-            if (n != line.port())
-                QFile::link(QStringLiteral("/dev/null"),
-                            QStringLiteral("%1/COM%2").arg(QString::fromStdString(line.folder())).arg(n));
-        AttachXC800(line.board, controller);
-    }
-    ~XC800Line() { line.board.stop(); }
-    SimXC800& fresh(uint32_t seed)
-    {
-        SimXC800& c = others.emplace_back(seed);
-        AttachXC800(line.board, c);
-        return c;
-    }
+// The XC888 on the simulated line.
+struct XC800Line : FlashControllerLine<SimXC800, AttachXC800, 22> {
     // The dialog's run opens the line as usual; its breaks go to the controller beside it.
     static void tapBreaks(CFlashXC800Dlg& dialog, SimXC800& controller)
     {
@@ -77,36 +51,16 @@ struct XC800Line {
             return true;
         });
     }
-    SimXC800 controller{22};
-    std::deque<SimXC800> others;
-    SimulatedLine line;
 };
-
-std::string readFile(const QString& path)
-{
-    QFile f(path);
-    if (!f.open(QIODevice::ReadOnly)) return {};
-    return f.readAll().toStdString();
-}
 
 } // namespace
 
 class FlashXC800Dialog : public QObject {
     Q_OBJECT
 private slots:
-    void initTestCase()
-    {
-        QVERIFY(m_dir.isValid());
-        QDir::setCurrent(m_dir.path());
-        InstallQtSeams();
-    }
+    void initTestCase() { EnterFlashTestFolder(m_dir); }
 
-    void init()
-    {
-        ResetComSettings();
-        ResetFlashState();
-        QFile::remove(QStringLiteral("COM.CFG"));
-    }
+    void init() { ResetFlashTestCase(); }
 
     void opensWithProbedPortsAndStoredChoices()
     {
@@ -190,37 +144,10 @@ private slots:
         CFlashXC800Dlg dialog;
         dialog.OnInitDialog();
         dialog.show();
-        auto* exit = control<QPushButton>(&dialog, 1);
-        auto* flash = control<QPushButton>(&dialog, 1942);
-        auto* select = control<QPushButton>(&dialog, 1943);
-        bool checked = false;
-        QTimer::singleShot(1200, &dialog, [&] {
-            checked = true;
-            QVERIFY(!flash->isEnabled());
-            QVERIFY(!select->isEnabled());
-            QCOMPARE(exit->text(), QStringLiteral("Abort"));
-            QCOMPARE(lampOf(&dialog), FlashLamp::Blue);
-            QCOMPARE(statusOf(&dialog), QStringLiteral("trying to synchronize"));
-            dialog.close();                           // the close box
-            QTest::keyClick(&dialog, Qt::Key_Escape); // and Escape
-            QVERIFY(dialog.isVisible());
-            exit->click(); // "Abort"
-            QVERIFY(dialog.isVisible());
-        });
-        flash->click();
-        QVERIFY(checked);
-        QCOMPARE(prompt.texts(), (std::vector<std::string>{"Cannot abort - Flashing Process is pending",
-                                                           "Cannot abort - Flashing Process is pending"}));
-        QCOMPARE(lampOf(&dialog), FlashLamp::Red);
-        QCOMPARE(exit->text(), QStringLiteral("Exit"));
-        QVERIFY(flash->isEnabled());
-        QVERIFY(select->isEnabled());
-        QVERIFY(!g_ComHandle);
-        QCOMPARE(g_Flashing, 0);
+        CheckOnlyAbortWorksDuringRun(
+            dialog, prompt, {.select = 1943, .status = 1940, .square = 1944, .flash = 1942},
+            [](const QString& status) { return status == QStringLiteral("trying to synchronize"); });
         QVERIFY(xc800.controller.syncs() >= 2);
-        exit->click();
-        QVERIFY(!dialog.isVisible());
-        QCOMPARE(dialog.result(), int(QDialog::Accepted));
     }
 
     // The baud rate chosen from the list and the LIN choice change the settings at once;
@@ -252,7 +179,7 @@ private slots:
         control<QComboBox>(&dialog, 2092)->setEditText(QStringLiteral("256000"));
         control<QPushButton>(&dialog, 1)->click();
         QVERIFY(!dialog.isVisible());
-        const std::string cfg = readFile(QStringLiteral("COM.CFG"));
+        const std::string cfg = ReadWholeFile(QStringLiteral("COM.CFG"));
         QVERIFY(cfg.find("FlashPort2=5\r\n") != std::string::npos);
         QVERIFY(cfg.find("PortBaud2=256000\r\n") != std::string::npos);
         QVERIFY(cfg.find("LINSupport2=1\r\n") != std::string::npos);
@@ -278,23 +205,7 @@ private slots:
     {
         XC800Line xc800;
         InstallFlashXC800Tools();
-        RecordingPrompt prompt;
-        CMainFrame frame;
-        QAction* command = frame.action(32842);
-        QVERIFY(command);
-        frame.refreshCommands();
-        QVERIFY(command->isEnabled());
-        QString title;
-        WhenModal([&](QWidget* w) {
-            title = w->windowTitle();
-            QVERIFY(qobject_cast<CFlashXC800Dlg*>(w));
-            control<QPushButton>(w, 1)->click();
-        });
-        command->trigger();
-        QCOMPARE(title, QStringLiteral("Flashtool XC800"));
-        QVERIFY(!g_ComHandle); // the command opens no port for the tool
-        QCOMPARE(g_Busy, 0);
-        QVERIFY(QFile::exists(QStringLiteral("COM.CFG")));
+        CheckMenuCommandOpens<CFlashXC800Dlg>(32842, QStringLiteral("Flashtool XC800"));
         toolHooks().flashXC800 = nullptr;
     }
 
