@@ -1,9 +1,11 @@
 #pragma once
-// What the flash tools' targets share: the firmware file of the run and the line that
-// spoils the simulated controller's answers.
+// What the flash tools' targets share: the firmware file of the run, the line that spoils
+// the simulated controller's answers, and the checks on how a run ended.
 #include "fakeport.h"
+#include "flashrun.h"
 #include "fuzzrun.h"
 #include "fuzztarget.h"
+#include "hexfile.h"
 
 #include <cstdint>
 #include <cstdio>
@@ -60,4 +62,28 @@ inline ComHandle OpenFuzzLine(FuzzRun& run, std::shared_ptr<FakePort>& line,
         if (!reply.empty()) line->deliver(reply);
     };
     return line;
+}
+
+// After a run, whatever happened: at most one message box, the port closed, no run, the
+// progress back at 0, the square green or red, green exactly when the status says done,
+// and a green run without a message. Gives whether the run ended green.
+template <class Members> bool CheckFuzzRunEnded(const FuzzRun& run, const Members& last, const char* done)
+{
+    FUZZ_CHECK(run.prompt.shown.size() <= 1);
+    FUZZ_CHECK(!g_ComHandle);
+    FUZZ_CHECK(g_Flashing == 0);
+    FUZZ_CHECK(last.progress == 0);
+    FUZZ_CHECK(last.lamp == FlashLamp::Green || last.lamp == FlashLamp::Red);
+    const bool green = last.lamp == FlashLamp::Green;
+    FUZZ_CHECK(green == (last.status.find(done) != std::string::npos));
+    if (green) FUZZ_CHECK(run.prompt.shown.empty());
+    return green;
+}
+
+// The controller's flash holds every byte of the image.
+template <class Flash> void CheckFlashHolds(const Flash& flash, const HexImage& image)
+{
+    for (const HexRun& r : image.runs())
+        for (size_t k = 0; k < r.bytes.size(); ++k)
+            FUZZ_CHECK(flash[r.address + k] == r.bytes[k]);
 }

@@ -62,21 +62,10 @@ QUORVEL_FUZZ_TARGET(c165flash)
     tool.OnFlash();
     std::remove(path.c_str());
 
-    FUZZ_CHECK(run.prompt.shown.size() <= 1);
-    FUZZ_CHECK(!g_ComHandle);
-    FUZZ_CHECK(g_Flashing == 0);
-    FUZZ_CHECK(view.last.progress == 0);
-    FUZZ_CHECK(view.last.lamp == FlashLamp::Green || view.last.lamp == FlashLamp::Red);
-    const bool green = view.last.lamp == FlashLamp::Green;
-    FUZZ_CHECK(green == (view.last.status.find("Firmware successfull loaded") != std::string::npos));
-    if (!green) {
+    if (!CheckFuzzRunEnded(run, view.last, "Firmware successfull loaded")) {
         FUZZ_CHECK(!controller.endByteReceived());
         return;
     }
-    FUZZ_CHECK(run.prompt.shown.empty());
     FUZZ_CHECK(controller.endByteReceived());
-    const auto flash = controller.flash();
-    for (const HexRun& r : image->runs())
-        for (size_t k = 0; k < r.bytes.size(); ++k)
-            FUZZ_CHECK(flash[r.address + k] == r.bytes[k]);
+    CheckFlashHolds(controller.flash(), *image);
 }

@@ -70,22 +70,11 @@ QUORVEL_FUZZ_TARGET(xc800flash)
     setEventPump(nullptr);
     std::remove(path.c_str());
 
-    FUZZ_CHECK(run.prompt.shown.size() <= 1);
-    FUZZ_CHECK(!g_ComHandle);
-    FUZZ_CHECK(g_Flashing == 0);
-    FUZZ_CHECK(view.last.progress == 0);
-    FUZZ_CHECK(view.last.lamp == FlashLamp::Green || view.last.lamp == FlashLamp::Red);
-    const bool green = view.last.lamp == FlashLamp::Green;
-    FUZZ_CHECK(green == (view.last.status.find("successfully loaded") != std::string::npos));
-    if (!green) return;
-    FUZZ_CHECK(run.prompt.shown.empty());
+    if (!CheckFuzzRunEnded(run, view.last, "successfully loaded")) return;
     FUZZ_CHECK(controller.phase() == SimXC800::Phase::Running);
     // A line that turns the controller's refusals into acknowledges can make any run look
     // good; with the answers as given, the controller never refused a frame.
     if (forged && !controller.protocolErrors().empty()) return;
     FUZZ_CHECK(controller.protocolErrors().empty());
-    const auto flash = controller.flash();
-    for (const HexRun& r : hex->runs())
-        for (size_t k = 0; k < r.bytes.size(); ++k)
-            FUZZ_CHECK(flash[r.address + k] == r.bytes[k]);
+    CheckFlashHolds(controller.flash(), *hex);
 }
