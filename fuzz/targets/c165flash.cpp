@@ -42,7 +42,7 @@ QUORVEL_FUZZ_TARGET(c165flash)
 
     SimC165 controller(7);
     std::shared_ptr<FakePort> line;
-    RecordingFlashView<C165View, C165Members> view;
+    RecordingFlashView<C165Members> view;
     view.keepShown = false;
     C165FlashTool tool(view);
     g_PortPresent[3] = 1;

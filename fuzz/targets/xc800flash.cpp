@@ -43,7 +43,7 @@ QUORVEL_FUZZ_TARGET(xc800flash)
 
     SimXC800 controller(7, identifies ? std::optional<uint32_t>(0x0B980163) : std::nullopt);
     std::shared_ptr<FakePort> line;
-    RecordingFlashView<XC800View, XC800Members> view;
+    RecordingFlashView<XC800Members> view;
     view.keepShown = false;
     XC800FlashTool tool(view);
     g_PortPresent[3] = 1;

@@ -29,6 +29,7 @@
 #include "directrequests.h"
 #include "editormodel.h"
 #include "fakelocalclock.h"
+#include "flashview.h"
 #include "global.h"
 #include "cardlabeler.h"
 #include "chip2.h"
@@ -489,19 +490,6 @@ void lineBatch(bool faultyCardSide, FaultyLine& line, const ToolRow& row)
 // image (the next block is not confirmed). Either way the run ends red,
 // the controller gets no end byte and the port is closed; once the board is reset, the
 // next run flashes it.
-class FlashView : public C165View {
-public:
-    void readControls(C165Members&) override {}
-    void showMembers(const C165Members& m) override
-    {
-        last = m;
-        if (onShow) onShow(m);
-    }
-    void setRunning(bool) override {}
-    C165Members last;
-    std::function<void(const C165Members&)> onShow;
-};
-
 enum class FlashFault { FromTheStart, OnceLoaded, AfterFirstBlock };
 
 void flashC165(FlashFault when, FaultyLine& line, const ToolRow& row)
@@ -531,7 +519,8 @@ void flashC165(FlashFault when, FaultyLine& line, const ToolRow& row)
     if (armed) line.board.setFault(Fault::None);
     SimC165* controller = attach(armed);
 
-    FlashView view;
+    RecordingFlashView<C165Members> view;
+    view.keepShown = false;
     C165FlashTool tool(view);
     g_PortPresent[kPort] = 1;
     tool.members().portText = "COM" + std::to_string(kPort);
@@ -567,14 +556,6 @@ void flashC165(FlashFault when, FaultyLine& line, const ToolRow& row)
 // answered the synchronisation (the identification or the erase goes wrong). Either way
 // the run ends red, the program is never started and the port is closed; once the board is
 // reset, the next run flashes it.
-class XC800FaultView : public XC800View {
-public:
-    void readControls(XC800Members&) override {}
-    void showMembers(const XC800Members& m) override { last = m; }
-    void setRunning(bool) override {}
-    XC800Members last;
-};
-
 void flashXC800(FlashFault when, FaultyLine& line, const ToolRow& row)
 {
     CloseComPort(g_ComHandle); // the tool opens its own port
@@ -600,7 +581,8 @@ void flashXC800(FlashFault when, FaultyLine& line, const ToolRow& row)
     if (when == FlashFault::OnceLoaded) line.board.setFault(Fault::None);
     SimXC800* controller = attach(when == FlashFault::OnceLoaded);
 
-    XC800FaultView view;
+    RecordingFlashView<XC800Members> view;
+    view.keepShown = false;
     XC800FlashTool tool(view);
     g_PortPresent[kPort] = 1;
     tool.members().portText = "COM" + std::to_string(kPort);

@@ -18,17 +18,7 @@ struct C165Members {
 };
 
 // What the engine needs of its dialog.
-class C165View {
-public:
-    virtual ~C165View() = default;
-    // The controls into the members (what the technician typed or chose).
-    virtual void readControls(C165Members& members) = 0;
-    // The members into the controls.
-    virtual void showMembers(const C165Members& members) = 0;
-    // A run starts or ends: "Flash" and "Select" off or on, the Exit button reads
-    // "Abort" or "Exit".
-    virtual void setRunning(bool running) = 0;
-};
+using C165View = FlashView<C165Members>;
 
 // The engine of "Flashtool C165": loads firmware from an Intel HEX file into a C165
 // board through the controller's bootstrap loader, on the user-interface thread. Every

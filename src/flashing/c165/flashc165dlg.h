@@ -4,7 +4,7 @@
 
 class QCheckBox;
 
-using C165DialogBase = FlashDialogOf<C165FlashTool, C165View, C165Members>;
+using C165DialogBase = FlashDialogOf<C165FlashTool, C165Members>;
 
 // "Flashtool C165": firmware file, port and mode, the Flash button, the run's status
 // line, progress bar and status square. The run itself is C165FlashTool's.

@@ -17,6 +17,19 @@ void ResetFlashState();
 // The colours of a flash dialog's status square.
 enum class FlashLamp { Silver, Blue, Green, Red };
 
+// What a flash engine needs of its dialog, whose controls show the engine's Members.
+template <class Members> class FlashView {
+public:
+    virtual ~FlashView() = default;
+    // The controls into the members (what the technician typed or chose).
+    virtual void readControls(Members& members) = 0;
+    // The members into the controls.
+    virtual void showMembers(const Members& members) = 0;
+    // A run starts or ends: "Flash" and "Select" off or on, the Exit button reads
+    // "Abort" or "Exit".
+    virtual void setRunning(bool running) = 0;
+};
+
 // The dialog's window timer of a run, kept as a deadline on the monotonic clock. The
 // run's waits look at it on every pass, right after taking one window event, so it fires
 // inside the run's event processing as a window timer would, and the fake clock drives

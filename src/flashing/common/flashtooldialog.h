@@ -84,9 +84,10 @@ private:
     QLabel* m_square = nullptr;
 };
 
-// A flash dialog over its engine Tool, which it serves as the Tool's View of Members.
+// A flash dialog over its engine Tool, whose view it is for the Members the controls show.
 // The tool's dialog adds its own controls and their members.
-template <class Tool, class View, class Members> class FlashDialogOf : public FlashToolDialog, private View {
+template <class Tool, class Members>
+class FlashDialogOf : public FlashToolDialog, private FlashView<Members> {
 public:
     // Probes the ports and shows the stored choices; call before exec().
     void OnInitDialog()

@@ -5,7 +5,7 @@
 class QCheckBox;
 class QComboBox;
 
-using XC800DialogBase = FlashDialogOf<XC800FlashTool, XC800View, XC800Members>;
+using XC800DialogBase = FlashDialogOf<XC800FlashTool, XC800Members>;
 
 // "Flashtool XC800": firmware file, port, baud rate and LIN synchronisation, the Flash
 // button, the run's status line, progress bar and status square. The run itself is

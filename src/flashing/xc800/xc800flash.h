@@ -24,15 +24,7 @@ extern const char* const kXC800BaudRates[16];
 uint32_t XC800BaudFromText(const std::string& text);
 
 // What the engine needs of its dialog.
-class XC800View {
-public:
-    virtual ~XC800View() = default;
-    virtual void readControls(XC800Members& members) = 0;
-    virtual void showMembers(const XC800Members& members) = 0;
-    // A run starts or ends: "Flash" and "Select" off or on, the Exit button reads
-    // "Abort" or "Exit".
-    virtual void setRunning(bool running) = 0;
-};
+using XC800View = FlashView<XC800Members>;
 
 // The engine of "Flashtool XC800": loads an Intel HEX file into the flash of an XC886 or
 // XC888 (or an XC866-4FFx that does not report its type) through the controller's ROM
@@ -85,8 +77,8 @@ private:
     bool synchronise();
     void identify(const XC800Image& image);
     bool program(const XC800Image& image);
-    bool programArea(const XC800Image& image, uint32_t from, uint32_t blocks, size_t blockSize, uint32_t& done,
-                     uint32_t total);
+    bool programArea(const XC800Image& image, uint32_t from, uint32_t blocks, size_t blockSize,
+                     uint32_t& done, uint32_t total);
     void restore();
 
     // One answer of the loader to the frame just sent; the timer is running. Strict:

@@ -13,7 +13,7 @@
 // The C165 engine on a fake line to a simulated controller, on the fake clock: every
 // byte the engine writes reaches the controller, whose answers arrive at once. The
 // view records what the dialog would show.
-class C165Bench : public FlashBench<C165FlashTool, C165View, C165Members> {
+class C165Bench : public FlashBench<C165FlashTool, C165Members> {
 public:
     static constexpr int kPort = 7;
 

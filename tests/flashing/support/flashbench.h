@@ -21,7 +21,7 @@
 // A flash engine (Tool) on the fake clock with a recording view, its port present, its
 // firmware file in the test's temporary folder. The bench of a tool hands the engine a
 // fake line to its simulated controller (lineTo).
-template <class Tool, class View, class Members> class FlashBench : public RecordingFlashView<View, Members> {
+template <class Tool, class Members> class FlashBench : public RecordingFlashView<Members> {
 public:
     FlashBench(int port, const std::string& name)
     {

@@ -7,7 +7,7 @@
 
 // A flash engine's view that records what the dialog would show: the members are the
 // controls, so reading them changes nothing.
-template <class View, class Members> class RecordingFlashView : public View {
+template <class Members> class RecordingFlashView : public FlashView<Members> {
 public:
     void readControls(Members&) override {}
     void showMembers(const Members& m) override

@@ -12,7 +12,7 @@
 // byte the engine writes reaches the controller, whose answers arrive at once, and the
 // line's breaks reach it through the fake port's side channel. The view records what the
 // dialog would show.
-class XC800Bench : public FlashBench<XC800FlashTool, XC800View, XC800Members> {
+class XC800Bench : public FlashBench<XC800FlashTool, XC800Members> {
 public:
     static constexpr int kPort = 4;
 
