@@ -86,9 +86,5 @@ private:
 // outlive the board's thread (stop the board first).
 inline void AttachC165(SimBoard& board, SimC165& controller)
 {
-    board.setByteHandler([&controller](const std::vector<uint8_t>& arrived) -> SimBoard::Reply {
-        auto answer = controller.take(arrived);
-        if (answer.empty()) return std::nullopt;
-        return answer;
-    });
+    AttachByteController(board, controller);
 }

@@ -138,6 +138,18 @@ private:
     uint32_t m_counter = 0;
 };
 
+// A controller with a byte protocol of its own on the board: every byte the program sends
+// reaches its take(), whose answer (when there is one) goes back. It must outlive the
+// board's thread (stop the board first).
+template <class Controller> void AttachByteController(SimBoard& board, Controller& controller)
+{
+    board.setByteHandler([&controller](const std::vector<uint8_t>& arrived) -> SimBoard::Reply {
+        auto answer = controller.take(arrived);
+        if (answer.empty()) return std::nullopt;
+        return answer;
+    });
+}
+
 // A temporary ports folder for the lifetime of the object; QUORVEL_PORTS points at it.
 class TempPortsFolder {
 public:

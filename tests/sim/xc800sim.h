@@ -101,9 +101,5 @@ private:
 // pseudo-terminal; a test passes them on with lineBreak.
 inline void AttachXC800(SimBoard& board, SimXC800& controller)
 {
-    board.setByteHandler([&controller](const std::vector<uint8_t>& arrived) -> SimBoard::Reply {
-        auto answer = controller.take(arrived);
-        if (answer.empty()) return std::nullopt;
-        return answer;
-    });
+    AttachByteController(board, controller);
 }

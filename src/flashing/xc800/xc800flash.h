@@ -77,8 +77,8 @@ private:
     bool synchronise();
     void identify(const XC800Image& image);
     bool program(const XC800Image& image);
-    bool programArea(const XC800Image& image, uint32_t from, uint32_t blocks, size_t blockSize,
-                     uint32_t& done, uint32_t total);
+    bool programArea(const XC800Image& image, uint32_t from, uint32_t blocks, size_t blockSize, uint32_t& done,
+                     uint32_t total);
     void restore();
 
     // One answer of the loader to the frame just sent; the timer is running. Strict:
