@@ -19,7 +19,8 @@ EditorDescription StartFixedDescription(std::string className, int templateId, s
 EditorDescription StartEarlierDescription(std::string className, int templateId, std::string caption,
                                           int width, int height)
 {
-    EditorDescription d = StartFixedDescription(std::move(className), templateId, std::move(caption), width, height);
+    EditorDescription d =
+        StartFixedDescription(std::move(className), templateId, std::move(caption), width, height);
     d.titleRules = {{"", "Parameter %s"}};
     return d;
 }
@@ -108,7 +109,8 @@ void AddScanFields(EditorDescription& d, NamedEdit foil, NamedEdit label)
     d.fields.back().readOnly = true;
 }
 
-void AddScanRow(EditorDescription& d, const ScanRowLayout& at, int y, const char* caption, int edit, int button)
+void AddScanRow(EditorDescription& d, const ScanRowLayout& at, int y, const char* caption, int edit,
+                int button)
 {
     AddControl(d, 0, ControlKind::Label, caption, at.captionX, y + 2, at.captionWidth, 8);
     AddControl(d, edit, ControlKind::ReadOnlyEdit, "", at.editX, y, at.editWidth, 12);

@@ -65,7 +65,8 @@ struct ScanRowLayout {
 };
 // One label sensor row at y: the caption, the value (disabled until the board reports it)
 // and the button that measures it.
-void AddScanRow(EditorDescription& d, const ScanRowLayout& at, int y, const char* caption, int edit, int button);
+void AddScanRow(EditorDescription& d, const ScanRowLayout& at, int y, const char* caption, int edit,
+                int button);
 // The sheet's lines of the two analogue values.
 void AddScanSheetRows(SheetSection& s, int foilField, int labelField);
 

@@ -73,7 +73,8 @@ EditorDescription build()
     AddControl(d, kSetMotors, ControlKind::Button, "Set", 515, 204, 26, 12);
 
     // Fields.
-    AddIdentityFields(d, {"Release", kRelease}, {"Counter", kCounter}, FieldKind::Signed, {"Serial No.", kSerial});
+    AddIdentityFields(d, {"Release", kRelease}, {"Counter", kCounter}, FieldKind::Signed,
+                      {"Serial No.", kSerial});
     for (const Value& v : kValues)
         d.fields.push_back({v.label, FieldKind::Unsigned, 0, v.edit, 0, v.set});
     for (int m = 0; m < 3; ++m) {

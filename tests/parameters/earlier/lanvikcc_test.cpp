@@ -1,6 +1,7 @@
 // The card channel's editor on the engine against a scripted line: its read sequence, the
 // fixed-length replies, the decoding of its records, the wire form of every kind of Set,
 // the older firmware's sheet-length numbering, the measurements and the sheet.
+#include "earliertesting.h"
 #include "gen3testing.h"
 #include "lanvikcc.h"
 #include "parametercodecs.h"
@@ -8,19 +9,11 @@
 
 #include <gtest/gtest.h>
 
-#include <fstream>
-#include <iterator>
-
 namespace {
 
 using namespace gen3testing;
 using namespace LanvikCC;
-
-std::string fixture(const std::string& name)
-{
-    std::ifstream in(std::string(EARLIER_TEST_DATA) + "/" + name, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
+using earliertesting::Fixture;
 
 Bytes bytes(const std::string& s)
 {
@@ -262,7 +255,7 @@ TEST(LanvikCCSheet, FixedTextsInTheBoardsOrder)
     m.startUp();
     // A list whose index names no entry says so.
     m.setValue(FieldOf(0xE7), -1);
-    EXPECT_EQ(ParameterSheetText(m), fixture("lanvikcc-sheet.txt"));
+    EXPECT_EQ(ParameterSheetText(m), Fixture("lanvikcc-sheet.txt"));
     EXPECT_EQ(DefaultSheetName(m), "Lanvik 12345");
     EXPECT_EQ(SnapshotFileName(m), "Lanvik 12345.bmp");
 }

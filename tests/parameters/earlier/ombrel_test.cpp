@@ -1,33 +1,20 @@
 // The card-mailing machine's editor on the engine against a scripted line: its reads (never
 // addressed), the byte pairs whose first byte comes back high, the flags without a check
 // box, the ranges of the exchange, the measurements and its sheet.
+#include "earliertesting.h"
 #include "gen3testing.h"
 #include "ombrel.h"
 #include "parametersheet.h"
 
 #include <gtest/gtest.h>
 
-#include <fstream>
-#include <iterator>
-
 namespace {
 
 using namespace gen3testing;
 using namespace Ombrel;
-
-std::string fixture(const std::string& name)
-{
-    std::ifstream in(std::string(EARLIER_TEST_DATA) + "/" + name, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
-
-Bytes b(std::initializer_list<int> v)
-{
-    Bytes out;
-    for (int x : v)
-        out.push_back(static_cast<uint8_t>(x));
-    return out;
-}
+using earliertesting::b;
+using earliertesting::Fixture;
+using earliertesting::UseSharedLine;
 
 const char* const kRelease = "03.20 - 02.02.2015 Ombrel";
 
@@ -47,8 +34,7 @@ const Records kBlock{{0xE0, 500},    {0xED, 0},      {0xDF, 65535},  {0xE2, 0x81
 TEST(OmbrelStartUp, ReadsUnaddressedInItsOrderAndDecodesEveryKind)
 {
     Line line;
-    g_BusMode = 1; // never addressed
-    g_BusAddress = 3;
+    UseSharedLine(0); // never addressed
     answerReads(line, kBlock);
     ParameterEditorModel m(OmbrelDescription());
     EXPECT_EQ(m.value(kFolderField), 1);  // "Nothing connected"
@@ -197,7 +183,7 @@ TEST(OmbrelSheet, FixedTextsWithTheRadioValues)
     ParameterEditorModel m(OmbrelDescription());
     m.startUp();
     m.setValue(kFeederField, -1); // as before a block with "E2"
-    EXPECT_EQ(ParameterSheetText(m), fixture("ombrel-sheet.txt"));
+    EXPECT_EQ(ParameterSheetText(m), Fixture("ombrel-sheet.txt"));
     EXPECT_EQ(DefaultSheetName(m), "Ombrel 4242");
     EXPECT_EQ(SnapshotFileName(m), "Ombrel 4242.bmp");
 }
