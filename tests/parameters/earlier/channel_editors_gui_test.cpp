@@ -5,11 +5,8 @@
 #include "cparlanvikccdlg.h"
 #include "cparombreldlg.h"
 #include "earlierguitesting.h"
-#include "earliertools.h"
 #include "gen3guitesting.h"
-#include "parametertools.h"
 #include "parlanviklongdlg.h"
-#include "qtseams.h"
 
 #include <QRadioButton>
 #include <QTest>
@@ -31,12 +28,7 @@ using earliertesting::UseSharedLine;
 class ChannelEditorsGuiTest : public QObject {
     Q_OBJECT
 private slots:
-    void initTestCase()
-    {
-        InstallQtSeams();
-        InstallParameterEditorTools();
-        InstallEarlierParameterEditorTools();
-    }
+    void initTestCase() { earliertesting::InstallEditors(); }
 
     // A card channel of firmware 37 on a shared line: nothing carries an address, words go
     // out as their raw bytes, speeds as two digits, the sheet length one lower.

@@ -1,11 +1,14 @@
 #pragma once
-// What the earlier editors' dialog tests share: controls found by their ids, a click that
-// waits for the board's requests, the sheet a Save wrote, and the main port's simulated
-// line with the prompts and the file dialog recorded.
+// What the earlier editors' dialog tests share: the seams and editors installed, controls
+// found by their ids, a click that waits for the board's requests, the sheet a Save wrote, and the main
+// port's simulated line with the prompts and the file dialog recorded.
 #include "earliertesting.h"
+#include "earliertools.h"
 #include "gen3guitesting.h"
 #include "guitest.h"
 #include "parameterboard.h"
+#include "parametertools.h"
+#include "qtseams.h"
 #include "recordingfilechooser.h"
 #include "recordingprompt.h"
 
@@ -18,6 +21,14 @@
 #include <string>
 
 namespace earliertesting {
+
+// The Qt seams and every parameter editor, as the application installs them.
+inline void InstallEditors()
+{
+    InstallQtSeams();
+    InstallParameterEditorTools();
+    InstallEarlierParameterEditorTools();
+}
 
 inline QLineEdit* edit(QWidget* dialog, int id)
 {

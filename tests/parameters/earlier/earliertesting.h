@@ -42,6 +42,18 @@ inline void AnswerIdentity(Line& line, const std::string& serial, const std::str
     line.replies[prefix + counterRequest] = counter;
 }
 
+// A scripted line that notes the fake clock's time of each write.
+struct TimedLine : Line {
+    TimedLine()
+    {
+        port->onWrite = [this, answer = port->onWrite](const Bytes& w) {
+            times.push_back(fc.clock.nowMs());
+            answer(w);
+        };
+    }
+    std::vector<int64_t> times;
+};
+
 // The editor on a shared line: "AC" (prefixAC 1) or "AD" before the module address.
 inline void UseSharedLine(int prefixAC, unsigned address = 3)
 {

@@ -4,11 +4,8 @@
 #include "cparglobaldlg.h"
 #include "earlierguitesting.h"
 #include "earliertesting.h"
-#include "earliertools.h"
 #include "gen3guitesting.h"
 #include "parametersheet.h"
-#include "parametertools.h"
-#include "qtseams.h"
 
 #include <QFile>
 #include <QTest>
@@ -23,12 +20,7 @@ using namespace earliertesting;
 class EarlierEditorGuiTest : public QObject {
     Q_OBJECT
 private slots:
-    void initTestCase()
-    {
-        InstallQtSeams();
-        InstallParameterEditorTools();
-        InstallEarlierParameterEditorTools();
-    }
+    void initTestCase() { earliertesting::InstallEditors(); }
 
     void firmwareParameterCommand_data()
     {

@@ -14,6 +14,7 @@ namespace {
 using namespace gen3testing;
 using namespace LanvikCC;
 using earliertesting::Fixture;
+using earliertesting::TimedLine;
 
 Bytes bytes(const std::string& s)
 {
@@ -221,13 +222,7 @@ TEST(LanvikCCSet, RefusesWhatItCannotSend)
 TEST(LanvikCCScan, MeasuresWaitsThenTakesItsOwnValue)
 {
     for (int button : {kScanFoil, kScanLabel}) {
-        Line line;
-        std::vector<int64_t> times;
-        auto answer = line.port->onWrite;
-        line.port->onWrite = [&](const Bytes& w) {
-            times.push_back(line.fc.clock.nowMs());
-            answer(w);
-        };
+        TimedLine line;
         line.replies["FB"] = Bytes{'F', 'B', '0', 0x0A, 0x00, 0};
         ParameterEditorModel m(LanvikCCDescription());
         m.setValue(kFoilField, 50);
@@ -235,8 +230,8 @@ TEST(LanvikCCScan, MeasuresWaitsThenTakesItsOwnValue)
         ASSERT_TRUE(m.runAction(button));
         const std::string request = button == kScanFoil ? "E90" : "E91";
         EXPECT_EQ(line.writes(), (std::vector<std::string>{z(request), z("FB")}));
-        ASSERT_EQ(times.size(), 2u);
-        EXPECT_GE(times[1] - times[0], 500);
+        ASSERT_EQ(line.times.size(), 2u);
+        EXPECT_GE(line.times[1] - line.times[0], 500);
         EXPECT_EQ(m.value(kFoilField), button == kScanFoil ? 0 : 50);
         EXPECT_EQ(m.value(kLabelField), button == kScanLabel ? 10 : 60);
     }

@@ -14,6 +14,7 @@ using namespace gen3testing;
 using namespace Ombrel;
 using earliertesting::b;
 using earliertesting::Fixture;
+using earliertesting::TimedLine;
 using earliertesting::UseSharedLine;
 
 const char* const kRelease = "03.20 - 02.02.2015 Ombrel";
@@ -157,20 +158,14 @@ TEST(OmbrelExchange, ARangedZeroStopsOnlyItsOwnSet)
 TEST(OmbrelScan, EachButtonMeasuresThenReadsBothValues)
 {
     for (int button : {kScanFoil, kScanLabel}) {
-        Line line;
-        std::vector<int64_t> times;
-        auto answer = line.port->onWrite;
-        line.port->onWrite = [&](const Bytes& w) {
-            times.push_back(line.fc.clock.nowMs());
-            answer(w);
-        };
+        TimedLine line;
         line.replies["FB"] = b({'F', 'B', '0', 0x22, 0x11, 0});
         g_BusMode = 1;
         ParameterEditorModel m(OmbrelDescription());
         ASSERT_TRUE(m.runAction(button));
         EXPECT_EQ(line.writes(), (std::vector<std::string>{z(button == kScanFoil ? "F00" : "F01"), z("FB")}));
-        ASSERT_EQ(times.size(), 2u);
-        EXPECT_GE(times[1] - times[0], 500);
+        ASSERT_EQ(line.times.size(), 2u);
+        EXPECT_GE(line.times[1] - line.times[0], 500);
         EXPECT_EQ(m.value(kFoilField), 0x11);
         EXPECT_EQ(m.value(kLabelField), 0x22);
     }

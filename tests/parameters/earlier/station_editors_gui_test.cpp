@@ -9,12 +9,9 @@
 #include "cparchip2dlg.h"
 #include "cparglobalexitdlg.h"
 #include "earlierguitesting.h"
-#include "earliertools.h"
 #include "gen3guitesting.h"
 #include "globalexit.h"
-#include "parametertools.h"
 #include "parchip8dlg.h"
-#include "qtseams.h"
 
 #include <QRadioButton>
 #include <QTest>
@@ -35,12 +32,7 @@ using earliertesting::UseSharedLine;
 class StationEditorsGuiTest : public QObject {
     Q_OBJECT
 private slots:
-    void initTestCase()
-    {
-        InstallQtSeams();
-        InstallParameterEditorTools();
-        InstallEarlierParameterEditorTools();
-    }
+    void initTestCase() { earliertesting::InstallEditors(); }
 
     // A card labeler on a plain line: the readings fill the analogue pair, its Set writes
     // them as one E6 value, and Get brings them back from the board.
