@@ -119,6 +119,7 @@ struct LinePaperSideSim::State {
     int heldCount = 0;
     int cardsWaitingForPair = 0;
     std::deque<int> placesLeft; // per open sheet with cards, in order
+    int cardsHeld = 0;          // cards placed while no sheet was open
     int requested = 0;
     int reported = 0;
     int mostOpen = 0;
@@ -153,8 +154,11 @@ LinePaperSideSim::LinePaperSideSim(SimBoard& board) : m_state(std::make_shared<S
             } else if (!state->pairs) {
                 reply = "C0\r\n";
             }
-            // A card for a place on a sheet (not the reject box) fills the oldest open sheet.
-            if (t[2] != '0' && !state->placesLeft.empty() && --state->placesLeft.front() <= 0) {
+            // A card for a place on a sheet (not the reject box) fills the oldest open sheet;
+            // before any sheet is asked for, the affixer holds it for the next one.
+            if (t[2] != '0' && state->placesLeft.empty()) {
+                ++state->cardsHeld;
+            } else if (t[2] != '0' && --state->placesLeft.front() <= 0) {
                 state->placesLeft.pop_front();
                 reply += state->sheetDone();
             }
@@ -170,8 +174,15 @@ LinePaperSideSim::LinePaperSideSim(SimBoard& board) : m_state(std::make_shared<S
                 for (int i = 3; i < 7; ++i)
                     for (int bit : {1, 2, 4})
                         if ((t[static_cast<size_t>(i)] - '0') & bit) ++places;
-                state->placesLeft.push_back(places);
-                return std::nullopt;
+                const int held = std::min(places, state->cardsHeld);
+                state->cardsHeld -= held;
+                if (places > held) {
+                    state->placesLeft.push_back(places - held);
+                    return std::nullopt;
+                }
+                const std::string done = state->sheetDone();
+                if (done.empty()) return std::nullopt;
+                return SimBoard::bytes(done);
             }
             const std::string done = state->sheetDone();
             if (done.empty()) return std::nullopt;

@@ -7,7 +7,6 @@ using namespace CardLabeler;
 
 namespace {
 
-constexpr int kFlagNumbers[14] = {1, 2, 3, 4, 5, 6, 7, 9, 10, 11, 12, 13, 14, 15};
 constexpr ModuleType kSorterMeter = 44, kCardLabeler = 36;
 const char* const kSpeedCaption = "labeling speed card transport (x 1000 Hz)";
 
@@ -42,7 +41,7 @@ EditorDescription build()
                       kSetSpeeds},
                   {MotorText(1), MotorText(2), MotorText(3)}, 317, 62, 280);
     AddControl(d, 0, ControlKind::GroupBox, "Mode", 317, 140, 280, 165);
-    for (int n : kFlagNumbers)
+    for (int n : FlagNumbers())
         AddControl(d, Flag(n), ControlKind::CheckBox, DevText(n), 331,
                    n <= 7 ? 153 + 10 * (n - 1) : 228 + 10 * (n - 9), 215, 8);
     AddControl(d, kSetFlags, ControlKind::Button, "Set", 553, 215, 29, 14);
@@ -56,8 +55,7 @@ EditorDescription build()
         d.fields.push_back({MotorText(m), FieldKind::Unsigned, 0, MotorEdit(m), MotorCaption(m), kSetSpeeds});
     d.fields.push_back({"ADC foil", FieldKind::Unsigned, 0, kEditFoil, kCaptionFoil, kSetAdc});
     d.fields.push_back({"ADC foil+label", FieldKind::Unsigned, 0, kEditFoilLabel, kCaptionFoilLabel, kSetAdc});
-    for (int n : kFlagNumbers)
-        d.fields.push_back({DevText(n), FieldKind::Flag, 0, Flag(n), Flag(n), kSetFlags});
+    AddFlagFields(d, FlagNumbers(), Flag, kSetFlags, kSetFlags);
     d.exchangeOrder = {kSerialField, kCounterField, kReleaseField};
     for (int f = 3; f < static_cast<int>(d.fields.size()); ++f)
         d.exchangeOrder.push_back(f);
@@ -170,10 +168,7 @@ EditorDescription build()
     }
     const int motorCaptions[3] = {MotorCaption(1), MotorCaption(2), MotorCaption(3)};
     const SheetSection speedRows = SpeedPairSection(motorCaptions, SpeedField(1));
-    SheetSection flagRows{kSheetFlagHeading, {}};
-    for (int n : kFlagNumbers)
-        flagRows.rows.push_back({RowKind::Flag, Flag(n), FlagField(n)});
-    d.sheet = {integers, speedRows, flagRows};
+    d.sheet = {integers, speedRows, FlagSection(FlagNumbers(), Flag, FlagField(1))};
     return d;
 }
 

@@ -4,8 +4,8 @@
 
 #include <utility>
 
-EditorDescription StartEarlierDescription(std::string className, int templateId, std::string caption,
-                                          int width, int height)
+EditorDescription StartFixedDescription(std::string className, int templateId, std::string caption, int width,
+                                        int height)
 {
     EditorDescription d;
     d.className = std::move(className);
@@ -13,6 +13,14 @@ EditorDescription StartEarlierDescription(std::string className, int templateId,
     d.title = std::move(caption);
     d.width = width;
     d.height = height;
+    return d;
+}
+
+EditorDescription StartEarlierDescription(std::string className, int templateId, std::string caption,
+                                          int width, int height)
+{
+    EditorDescription d =
+        StartFixedDescription(std::move(className), templateId, std::move(caption), width, height);
     d.titleRules = {{"", "Parameter %s"}};
     return d;
 }
@@ -72,4 +80,57 @@ SheetSection SpeedPairSection(const int captions[3], int firstSpeedField)
     third.fallbackField = firstSpeedField;
     s.rows.push_back(third);
     return s;
+}
+
+const std::vector<int>& FlagNumbers()
+{
+    static const std::vector<int> numbers{1, 2, 3, 4, 5, 6, 7, 9, 10, 11, 12, 13, 14, 15};
+    return numbers;
+}
+
+void AddIdentityFields(EditorDescription& d, NamedEdit release, NamedEdit counter, FieldKind counterKind,
+                       NamedEdit serial)
+{
+    d.releaseField = static_cast<int>(d.fields.size());
+    d.fields.push_back({release.name, FieldKind::Text, 0, release.edit, 0, 0});
+    d.counterField = static_cast<int>(d.fields.size());
+    d.fields.push_back({counter.name, counterKind, 0, counter.edit, 0, 0});
+    d.serialField = static_cast<int>(d.fields.size());
+    d.fields.push_back({serial.name, FieldKind::Unsigned, 0, serial.edit, 0, 0});
+}
+
+void AddScanFields(EditorDescription& d, NamedEdit foil, NamedEdit label)
+{
+    d.scanFoilField = static_cast<int>(d.fields.size());
+    d.fields.push_back({foil.name, FieldKind::Unsigned, 0, foil.edit, 0, 0});
+    d.fields.back().readOnly = true;
+    d.scanLabelField = static_cast<int>(d.fields.size());
+    d.fields.push_back({label.name, FieldKind::Unsigned, 0, label.edit, 0, 0});
+    d.fields.back().readOnly = true;
+}
+
+void AddScanRow(EditorDescription& d, const ScanRowLayout& at, int y, const char* caption, int edit,
+                int button)
+{
+    AddControl(d, 0, ControlKind::Label, caption, at.captionX, y + 2, at.captionWidth, 8);
+    AddControl(d, edit, ControlKind::ReadOnlyEdit, "", at.editX, y, at.editWidth, 12);
+    d.controls.back().startsDisabled = true;
+    AddControl(d, button, ControlKind::Button, at.button, at.buttonX, y, 30, 12);
+}
+
+void AddScanSheetRows(SheetSection& s, int foilField, int labelField)
+{
+    s.rows.push_back({RowKind::FixedValue, 0, foilField, -1, "analog value with only foil"});
+    s.rows.push_back({RowKind::FixedValue, 0, labelField, -1, "analog value with foil+label"});
+}
+
+RegisterDesc BlockRegister(uint8_t id, int field, int set)
+{
+    RegisterDesc r;
+    r.id = id;
+    r.page = Page::Integer;
+    r.kind = RegisterKind::Decimal;
+    r.fields = {field};
+    r.setButtons = {set};
+    return r;
 }

@@ -7,9 +7,6 @@ using namespace Global;
 
 namespace {
 
-// Flags in check box order.
-constexpr int kFlagNumbers[14] = {1, 2, 3, 4, 5, 6, 7, 9, 10, 11, 12, 13, 14, 15};
-
 // Release dates the editor compares with.
 constexpr ReleaseDate kCounterSince{12, 11, 2013};
 
@@ -20,13 +17,7 @@ ParameterRow parameterRow(const Row& r)
 
 EditorDescription build()
 {
-    EditorDescription d;
-    d.className = "CParGlobalDlg";
-    d.templateId = 205;
-    d.title = "Parameter Global";
-    d.width = 610;
-    d.height = 410;
-    d.titleRules = {{"", "Parameter %s"}};
+    EditorDescription d = StartEarlierDescription("CParGlobalDlg", 205, "Parameter Global", 610, 410);
 
     // Identity and the buttons along the top.
     AddIdentity(d, kRelease, kSerial, kCounter);
@@ -48,7 +39,7 @@ EditorDescription build()
     d.controls.back().startsDisabled = true; // speed 3, until a module has it
     AddControl(d, kSetSpeeds, ControlKind::Button, "Set", 565, 182, 29, 14);
     AddControl(d, 0, ControlKind::GroupBox, "Mode", 317, 235, 299, 165);
-    for (int n : kFlagNumbers)
+    for (int n : FlagNumbers())
         AddControl(d, Flag(n), ControlKind::CheckBox, DevText(n), 331,
                    n <= 7 ? 248 + 10 * (n - 1) : 323 + 10 * (n - 9), 227, 8);
     AddControl(d, kSetFlags, ControlKind::Button, "Set", 564, 310, 29, 14);
@@ -80,15 +71,14 @@ EditorDescription build()
                             true,
                             {},
                             ValueRange{0, 25}});
-    for (int n : kFlagNumbers)
-        d.fields.push_back({DevText(n), FieldKind::Flag, 0, Flag(n), Flag(n), kSetFlags});
+    AddFlagFields(d, FlagNumbers(), Flag, kSetFlags, kSetFlags);
 
     // Data exchange: rows, speeds 1 and 2, flags, the identity, speed 3.
     for (int n = 1; n <= 13; ++n)
         d.exchangeOrder.push_back(RowField(n));
     d.exchangeOrder.push_back(SpeedField(1));
     d.exchangeOrder.push_back(SpeedField(2));
-    for (int n : kFlagNumbers)
+    for (int n : FlagNumbers())
         d.exchangeOrder.push_back(FlagField(n));
     d.exchangeOrder.insert(d.exchangeOrder.end(),
                            {kCounterField, kReleaseField, kSerialField, SpeedField(3)});
@@ -131,10 +121,7 @@ EditorDescription build()
         integers.rows.push_back({RowKind::Value, kRows[n - 1].caption, RowField(n)});
     const int motorCaptions[3] = {MotorCaption(1), MotorCaption(2), MotorCaption(3)};
     const SheetSection speedRows = SpeedPairSection(motorCaptions, SpeedField(1));
-    SheetSection flagRows{kSheetFlagHeading, {}};
-    for (int n : kFlagNumbers)
-        flagRows.rows.push_back({RowKind::Flag, Flag(n), FlagField(n)});
-    d.sheet = {integers, speedRows, flagRows};
+    d.sheet = {integers, speedRows, FlagSection(FlagNumbers(), Flag, FlagField(1))};
     return d;
 }
 

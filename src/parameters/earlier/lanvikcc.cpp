@@ -1,6 +1,7 @@
 #include "lanvikcc.h"
 
 #include "descriptionbuilder.h"
+#include "earlierbuilder.h"
 
 #include <cstdio>
 
@@ -28,12 +29,7 @@ std::vector<std::string> listEntries(uint8_t reg)
 
 RegisterDesc choiceRegister(uint8_t id, int field, int set, WireForm form)
 {
-    RegisterDesc r;
-    r.id = id;
-    r.page = Page::Integer;
-    r.kind = RegisterKind::Decimal;
-    r.fields = {field};
-    r.setButtons = {set};
+    RegisterDesc r = BlockRegister(id, field, set);
     r.form = form;
     return r;
 }
@@ -79,12 +75,8 @@ constexpr SheetLine kSheetSpeeds[4] = {
 
 EditorDescription build()
 {
-    EditorDescription d;
-    d.className = "CParLanvikCCDlg";
-    d.templateId = 176;
-    d.title = "Parameter card channel Lanvik-3 / Lanvik-5";
-    d.width = 579;
-    d.height = 461;
+    EditorDescription d =
+        StartFixedDescription("CParLanvikCCDlg", 176, "Parameter card channel Lanvik-3 / Lanvik-5", 579, 461);
 
     // Identity along the top.
     AddControl(d, 0, ControlKind::Label, "Firmware Release", 7, 9, 65, 8);
@@ -111,14 +103,9 @@ EditorDescription build()
         AddControl(d, c.set, ControlKind::Button, "SET", 331, y, 26, 12);
     }
     // The label sensor below the lists.
-    AddControl(d, 0, ControlKind::Label, "ADC value for foil", 7, 392, 100, 8);
-    AddControl(d, kFoil, ControlKind::ReadOnlyEdit, "", 160, 390, 40, 12);
-    d.controls.back().startsDisabled = true;
-    AddControl(d, kScanFoil, ControlKind::Button, "SCAN", 206, 390, 30, 12);
-    AddControl(d, 0, ControlKind::Label, "ADC value for label", 7, 408, 100, 8);
-    AddControl(d, kLabel, ControlKind::ReadOnlyEdit, "", 160, 406, 40, 12);
-    d.controls.back().startsDisabled = true;
-    AddControl(d, kScanLabel, ControlKind::Button, "SCAN", 206, 406, 30, 12);
+    const ScanRowLayout scanRow{7, 100, 160, 40, 206, "SCAN"};
+    AddScanRow(d, scanRow, 390, "ADC value for foil", kFoil, kScanFoil);
+    AddScanRow(d, scanRow, 406, "ADC value for label", kLabel, kScanLabel);
 
     // The radio groups down the right.
     int y = 28;
@@ -141,18 +128,9 @@ EditorDescription build()
     AddControl(d, kClose, ControlKind::DefaultButton, "Close", 505, 440, 50, 14);
 
     // Fields.
-    d.fields.push_back({"Firmware Release", FieldKind::Text, 0, kRelease, 0, 0});
-    d.fields.push_back({"Counter", FieldKind::Unsigned, 0, kCounter, 0, 0});
-    d.fields.push_back({"Serial-No. E-board", FieldKind::Unsigned, 0, kSerial, 0, 0});
-    d.fields.push_back({"ADC value for foil", FieldKind::Unsigned, 0, kFoil, 0, 0});
-    d.fields.back().readOnly = true;
-    d.fields.push_back({"ADC value for label", FieldKind::Unsigned, 0, kLabel, 0, 0});
-    d.fields.back().readOnly = true;
-    d.releaseField = kReleaseField;
-    d.counterField = kCounterField;
-    d.serialField = kSerialField;
-    d.scanFoilField = kFoilField;
-    d.scanLabelField = kLabelField;
+    AddIdentityFields(d, {"Firmware Release", kRelease}, {"Counter", kCounter}, FieldKind::Unsigned,
+                      {"Serial-No. E-board", kSerial});
+    AddScanFields(d, {"ADC value for foil", kFoil}, {"ADC value for label", kLabel});
     for (const Word& w : kWords)
         d.fields.push_back({w.label, FieldKind::Unsigned, w.start, w.edit, 0, w.set});
     for (const RadioChoice& r : kRadios) {
@@ -203,8 +181,7 @@ EditorDescription build()
     SheetSection rows;
     for (const SheetLine& l : kSheetValues)
         rows.rows.push_back({RowKind::FixedValue, 0, FieldOf(l.reg), -1, l.text});
-    rows.rows.push_back({RowKind::FixedValue, 0, kFoilField, -1, "analog value with only foil"});
-    rows.rows.push_back({RowKind::FixedValue, 0, kLabelField, -1, "analog value with foil+label"});
+    AddScanSheetRows(rows, kFoilField, kLabelField);
     for (const SheetLine& l : kSheetSpeeds)
         rows.rows.push_back({RowKind::FixedEntry, 0, FieldOf(l.reg), -1, l.text});
     d.sheet = {rows};

@@ -1,6 +1,7 @@
 #include "lanviklong.h"
 
 #include "descriptionbuilder.h"
+#include "earlierbuilder.h"
 
 #include <cstdio>
 #include <iterator>
@@ -15,12 +16,8 @@ constexpr ReleaseDate kCounterSince{26, 3, 2013};
 
 EditorDescription build()
 {
-    EditorDescription d;
-    d.className = "ParLanvikLongDlg";
-    d.templateId = 174;
-    d.title = "Parameter Lanvik Logitudinal Paper Input";
-    d.width = 564;
-    d.height = 290;
+    EditorDescription d =
+        StartFixedDescription("ParLanvikLongDlg", 174, "Parameter Lanvik Logitudinal Paper Input", 564, 290);
 
     // Identity and the buttons along the top.
     AddControl(d, 0, ControlKind::Label, "Release", 7, 9, 30, 8);
@@ -76,12 +73,8 @@ EditorDescription build()
     AddControl(d, kSetMotors, ControlKind::Button, "Set", 515, 204, 26, 12);
 
     // Fields.
-    d.fields.push_back({"Release", FieldKind::Text, 0, kRelease, 0, 0});
-    d.fields.push_back({"Counter", FieldKind::Signed, 0, kCounter, 0, 0});
-    d.fields.push_back({"Serial No.", FieldKind::Unsigned, 0, kSerial, 0, 0});
-    d.releaseField = kReleaseField;
-    d.counterField = kCounterField;
-    d.serialField = kSerialField;
+    AddIdentityFields(d, {"Release", kRelease}, {"Counter", kCounter}, FieldKind::Signed,
+                      {"Serial No.", kSerial});
     for (const Value& v : kValues)
         d.fields.push_back({v.label, FieldKind::Unsigned, 0, v.edit, 0, v.set});
     for (int m = 0; m < 3; ++m) {
@@ -107,11 +100,7 @@ EditorDescription build()
 
     // Registers: one block.
     for (int i = 0; i < 7; ++i) {
-        RegisterDesc r;
-        r.id = kValues[i].reg;
-        r.page = Page::Integer;
-        r.fields = {ValueField(i)};
-        r.setButtons = {kValues[i].set};
+        RegisterDesc r = BlockRegister(kValues[i].reg, ValueField(i), kValues[i].set);
         // E0 keeps a 14-bit time (a larger one would read back as another); the others show a
         // received 0 as 1.
         if (r.id == 0xE0) {

@@ -1,6 +1,7 @@
 #include "ombrel.h"
 
 #include "descriptionbuilder.h"
+#include "earlierbuilder.h"
 
 #include <iterator>
 #include <map>
@@ -32,12 +33,7 @@ const char* const kSheetFlagTexts[10] = {"ignore plug position sensor",
 
 EditorDescription build()
 {
-    EditorDescription d;
-    d.className = "CParOmbrelDlg";
-    d.templateId = 184;
-    d.title = "Parameter Ombrel";
-    d.width = 592;
-    d.height = 416;
+    EditorDescription d = StartFixedDescription("CParOmbrelDlg", 184, "Parameter Ombrel", 592, 416);
 
     // Identity and the buttons along the top.
     AddControl(d, 0, ControlKind::Label, "Release", 7, 9, 30, 8);
@@ -64,14 +60,9 @@ EditorDescription build()
     }
     // The label sensor below them.
     AddControl(d, 0, ControlKind::GroupBox, "adjust label sensor", 7, 275, 215, 50);
-    AddControl(d, 0, ControlKind::Label, "analog value with only foil", 15, 290, 115, 8);
-    AddControl(d, kFoil, ControlKind::ReadOnlyEdit, "", 133, 288, 35, 12);
-    d.controls.back().startsDisabled = true;
-    AddControl(d, kScanFoil, ControlKind::Button, "Scan", 173, 288, 30, 12);
-    AddControl(d, 0, ControlKind::Label, "analog value with foil+label", 15, 306, 115, 8);
-    AddControl(d, kLabel, ControlKind::ReadOnlyEdit, "", 133, 304, 35, 12);
-    d.controls.back().startsDisabled = true;
-    AddControl(d, kScanLabel, ControlKind::Button, "Scan", 173, 304, 30, 12);
+    const ScanRowLayout scanRow{15, 115, 133, 35, 173, "Scan"};
+    AddScanRow(d, scanRow, 288, "analog value with only foil", kFoil, kScanFoil);
+    AddScanRow(d, scanRow, 304, "analog value with foil+label", kLabel, kScanLabel);
 
     // The speeds, the neighbours and the flags on the right.
     AddControl(d, 0, ControlKind::GroupBox, "stepper motor speed foil + card belt", 230, 48, 250, 48);
@@ -104,18 +95,9 @@ EditorDescription build()
     AddControl(d, kSetFlags, ControlKind::Button, "Set", 545, 231, 26, 12);
 
     // Fields.
-    d.fields.push_back({"Release", FieldKind::Text, 0, kRelease, 0, 0});
-    d.fields.push_back({"card counter", FieldKind::Signed, 0, kCounter, 0, 0});
-    d.fields.push_back({"electronics Serial-No.", FieldKind::Unsigned, 0, kSerial, 0, 0});
-    d.fields.push_back({"analog value with only foil", FieldKind::Unsigned, 0, kFoil, 0, 0});
-    d.fields.back().readOnly = true;
-    d.fields.push_back({"analog value with foil+label", FieldKind::Unsigned, 0, kLabel, 0, 0});
-    d.fields.back().readOnly = true;
-    d.releaseField = kReleaseField;
-    d.counterField = kCounterField;
-    d.serialField = kSerialField;
-    d.scanFoilField = kFoilField;
-    d.scanLabelField = kLabelField;
+    AddIdentityFields(d, {"Release", kRelease}, {"card counter", kCounter}, FieldKind::Signed,
+                      {"electronics Serial-No.", kSerial});
+    AddScanFields(d, {"analog value with only foil", kFoil}, {"analog value with foil+label", kLabel});
     for (const Value& v : kValues) {
         FieldDesc f{v.label, FieldKind::Unsigned, 0, v.edit, 0, v.set};
         if (v.rangeMax != 0) f.range = ValueRange{v.rangeMin, v.rangeMax};
@@ -144,7 +126,6 @@ EditorDescription build()
         d.fields.push_back({i < 3 ? kHighFlagTexts[i] : "high flag without a control", FieldKind::Flag, 0,
                             box, box, i < 3 ? kSetFlags : 0});
     }
-    d.releaseField = kReleaseField;
 
     // Data exchange in the template's order of controls, then the flags without a control.
     std::map<int, int> fieldOfControl;
@@ -160,14 +141,8 @@ EditorDescription build()
         d.exchangeOrder.push_back(HighFlagField(bit));
 
     // Registers: one block, values as five digits, byte pairs whose first byte comes back high.
-    for (int i = 0; i < 13; ++i) {
-        RegisterDesc r;
-        r.id = kValues[i].reg;
-        r.page = Page::Integer;
-        r.fields = {ValueField(i)};
-        r.setButtons = {kValues[i].set};
-        d.registers.push_back(r);
-    }
+    for (int i = 0; i < 13; ++i)
+        d.registers.push_back(BlockRegister(kValues[i].reg, ValueField(i), kValues[i].set));
     auto pair = [&](uint8_t id, std::vector<ByteSlot> first, std::vector<ByteSlot> second, int set) {
         RegisterDesc r = BytePairRegister(id, std::move(first), std::move(second), {set});
         r.page = Page::Integer;
@@ -205,8 +180,7 @@ EditorDescription build()
         rows.rows.push_back({RowKind::FixedValue, 0, ValueField(i), -1, kValues[i].label});
     for (int field = kBeltSpeedField; field <= kPaperSpeedField; ++field)
         rows.rows.push_back({RowKind::FixedValue, 0, field, -1, speeds[field - kBeltSpeedField].second});
-    rows.rows.push_back({RowKind::FixedValue, 0, kFoilField, -1, "analog value with only foil"});
-    rows.rows.push_back({RowKind::FixedValue, 0, kLabelField, -1, "analog value with foil+label"});
+    AddScanSheetRows(rows, kFoilField, kLabelField);
     rows.rows.push_back({RowKind::FixedValue, 0, kFeederField, -1, "Feeder type"});
     rows.rows.push_back({RowKind::FixedValue, 0, kFolderField, -1, "Folder type"});
     for (int i = 0; i < 10; ++i)

@@ -11,7 +11,11 @@
 namespace {
 
 using namespace gen3testing;
+using earliertesting::AnswerIdentity;
 using earliertesting::Fixture;
+using earliertesting::FlagValues;
+using earliertesting::PlainCounter10000;
+using earliertesting::UseSharedLine;
 using namespace CardLabeler;
 
 const char* const kLabeler = "02.10 - 03.04.2012 Card Labeler 2 -S";
@@ -24,9 +28,7 @@ struct Editor : KeyedEditor {
 TEST(CardLabelerStartUp, PlainLineIdentityCounterModuleThenTheBlock)
 {
     Line line;
-    line.replies["F9"] = nul("F9815");
-    line.replies["FF"] = nul(std::string("FF") + kLabeler);
-    line.replies["FA"] = Bytes{'F', 'A', 0x10, 0x27, 0, 0, 0};
+    AnswerIdentity(line, "815", kLabeler, PlainCounter10000());
     line.replies["FC"] = plainBlock('C', {{0xE0, 258},
                                           {0xE5, 0},
                                           {0xE6, 0x7828},
@@ -50,10 +52,7 @@ TEST(CardLabelerStartUp, PlainLineIdentityCounterModuleThenTheBlock)
     EXPECT_EQ(m.value(kFoilLabelField), 0x78);
     // EE has no field of its own: ED keeps its value.
     EXPECT_EQ(m.value(FieldOf(0xED)), 33);
-    std::vector<int64_t> flags;
-    for (int n : {1, 2, 3, 4, 5, 6, 7, 9, 10, 11, 12, 13, 14, 15})
-        flags.push_back(m.value(FlagField(n)));
-    EXPECT_EQ(flags, (std::vector<int64_t>{1, 0, 1, 0, 0, 0, 0, 0, 1, 0, 0, 0, 1, 0}));
+    EXPECT_EQ(FlagValues(m, FlagField), (std::vector<int64_t>{1, 0, 1, 0, 0, 0, 0, 0, 1, 0, 0, 0, 1, 0}));
     // Both modules keep their third speed.
     EXPECT_EQ(m.value(SpeedField(1)), 12);
     EXPECT_EQ(m.value(SpeedField(2)), 9);
@@ -66,9 +65,7 @@ TEST(CardLabelerStartUp, SharedLineAddressesWithADWhateverThePrefixSetting)
     for (int ac : {1, 0}) {
         SCOPED_TRACE(ac);
         Line line;
-        g_BusMode = 1;
-        g_BusPrefixAC = ac;
-        g_BusAddress = 3;
+        UseSharedLine(ac);
         line.replies["AD3F9"] = nul("F9815");
         line.replies["AD3FF"] = nul(std::string("FF") + kSorter);
         line.replies["AD3FA1"] = Bytes{'F', 'A', 0x32, 0x31, 0x30, 0x30, 0x30, 0x30, 0x30, 0x30, 0};
@@ -190,9 +187,7 @@ TEST(CardLabelerSet, AnalogueRegisterByModule)
 TEST(CardLabelerSet, SpeedsFlagsAndRowsWithTheADPrefixOnASharedLine)
 {
     Line line;
-    g_BusMode = 1;
-    g_BusPrefixAC = 1;
-    g_BusAddress = 4;
+    UseSharedLine(1, 4);
     Editor e(kLabeler);
     auto& m = e.model;
     // E2 and E3 as read from the board (flags 1 and 2 cannot be edited here).

@@ -4,78 +4,39 @@
 #include "cardchannelboard.h"
 #include "cparlanvikccdlg.h"
 #include "cparombreldlg.h"
-#include "earliertools.h"
+#include "earlierguitesting.h"
 #include "gen3guitesting.h"
-#include "guitest.h"
-#include "parameterboard.h"
-#include "parametertools.h"
 #include "parlanviklongdlg.h"
-#include "qtseams.h"
-#include "recordingfilechooser.h"
 
-#include <QComboBox>
-#include <QFile>
-#include <QLineEdit>
 #include <QRadioButton>
-#include <QTemporaryDir>
 #include <QTest>
 
 namespace {
 
 using namespace gen3testing;
-
-QLineEdit* edit(QWidget* dialog, int id)
-{
-    return dialog->findChild<QLineEdit*>(QStringLiteral("id%1").arg(id));
-}
-
-QComboBox* combo(QWidget* dialog, int id)
-{
-    return dialog->findChild<QComboBox*>(QStringLiteral("id%1").arg(id));
-}
-
-bool checked(QWidget* dialog, int id)
-{
-    auto* b = dialog->findChild<QAbstractButton*>(QStringLiteral("id%1").arg(id));
-    return b && b->isChecked();
-}
-
-// Clicks a button and waits until the board has that many more requests.
-bool clickAndWait(SimBoard& board, QWidget* dialog, int button, size_t requests = 1)
-{
-    const size_t before = board.requests().size();
-    click(dialog, button);
-    return board.waitForRequests(before + requests);
-}
-
-QByteArray sheetOf(const QString& path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
+using earliertesting::checked;
+using earliertesting::clickAndWait;
+using earliertesting::combo;
+using earliertesting::EarlierBoardLine;
+using earliertesting::edit;
+using earliertesting::EditorLine;
+using earliertesting::sheetOf;
+using earliertesting::UseSharedLine;
 
 } // namespace
 
 class ChannelEditorsGuiTest : public QObject {
     Q_OBJECT
 private slots:
-    void initTestCase()
-    {
-        InstallQtSeams();
-        InstallParameterEditorTools();
-        InstallEarlierParameterEditorTools();
-    }
+    void initTestCase() { earliertesting::InstallEditors(); }
 
     // A card channel of firmware 37 on a shared line: nothing carries an address, words go
     // out as their raw bytes, speeds as two digits, the sheet length one lower.
     void cardChannelFromTheMenu()
     {
-        SimulatedLine line;
+        EditorLine line("03.37 - 12.05.2011 SorvanS");
         CardChannelBoard channel(line.board, CardChannelBoard::Machine::CardChannel);
-        RecordingPrompt prompt;
-        line.board.setReleaseText("03.37 - 12.05.2011 SorvanS");
-        g_BusMode = 1;
-        g_BusAddress = 3;
+        UseSharedLine(0);
         QVERIFY(line.openMainPort());
         g_Busy = 1;
         const EditorRun run = RunParameterCommand([&](ParameterEditorDialog* dialog, Checks& checks) {
@@ -114,21 +75,17 @@ private slots:
         QCOMPARE(received(line.board), QByteArray("D9\x00\x0A\0E3\x01\x2C\0E807\0F60\0", 19));
         QCOMPARE(channel.registerValue(0xE8), std::optional<uint16_t>(0x3037));
         QCOMPARE(channel.registerValue(0xF6), std::optional<uint16_t>(0));
-        QVERIFY(prompt.shown.empty());
+        QVERIFY(line.prompt.shown.empty());
     }
 
     // What the sheet says is what the board holds: a radio click that was never sent does not
     // reach it, a measurement does.
     void cardChannelScanAndSheet()
     {
-        QTemporaryDir dir;
-        QVERIFY(dir.isValid());
-        SimulatedLine line;
+        EditorLine line("03.38 - 02.02.2012 Lanvik-line 5");
+        QVERIFY(line.dir.isValid());
         CardChannelBoard channel(line.board, CardChannelBoard::Machine::CardChannel);
         channel.setMeasurement(0x0A, 0);
-        RecordingPrompt prompt;
-        RecordingFileChooser files;
-        line.board.setReleaseText("03.38 - 02.02.2012 Lanvik-line 5");
         QVERIFY(line.openMainPort());
         CParLanvikCCDlg dialog;
         dialog.show();
@@ -143,11 +100,11 @@ private slots:
         QCOMPARE(textOf(&dialog, kLabel), QString("203"));
         click(&dialog, 1196);
         edit(&dialog, 1205)->setText("999");
-        files.answer = (dir.path() + "/card channel.TXT").toStdString();
+        line.files.answer = (line.dir.path() + "/card channel.TXT").toStdString();
         click(&dialog, kSave);
-        QCOMPARE(files.asked.size(), size_t(1));
-        QCOMPARE(files.asked[0].initialName, std::string("Lanvik 12345"));
-        const QByteArray sheet = sheetOf(dir.path() + "/card channel.TXT");
+        QCOMPARE(line.files.asked.size(), size_t(1));
+        QCOMPARE(line.files.asked[0].initialName, std::string("Lanvik 12345"));
+        const QByteArray sheet = sheetOf(line.dir.path() + "/card channel.TXT");
         QVERIFY(sheet.startsWith("[=== Tavo Lanvik ===]\r\nSerial-No. = 12345\r\n"));
         QVERIFY(sheet.contains("\r\nsheet length = 1\r\n"));
         QVERIFY(sheet.contains("\r\nFeeder tappet follow-up time (in ms) = 130\r\n"));
@@ -158,22 +115,16 @@ private slots:
         dialog.close();
         QVERIFY(!dialog.isVisible());
         QVERIFY(line.board.received().empty());
-        QVERIFY(prompt.shown.empty());
+        QVERIFY(line.prompt.shown.empty());
     }
 
     // A longitudinal transport of the third kind on a shared line: every request carries
     // "AD3", the flag register goes out whole, the speed pair without a line feed.
     void longitudinalTransportFromTheMenu()
     {
-        SimulatedLine line;
-        ParameterBoard registers(line.board);
-        registers.setEarlier(true);
-        RecordingPrompt prompt;
-        line.board.setReleaseText("03.10 - 27.03.2013 Longitudinaltransport 3");
+        EarlierBoardLine line("03.10 - 27.03.2013 Longitudinaltransport 3");
         line.board.setOwnAddress(3);
-        g_BusMode = 1;
-        g_BusPrefixAC = 1;
-        g_BusAddress = 3;
+        UseSharedLine(1);
         QVERIFY(line.openMainPort());
         g_Busy = 1;
         const EditorRun run = RunParameterCommand([&](ParameterEditorDialog* dialog, Checks& checks) {
@@ -204,23 +155,18 @@ private slots:
         QVERIFY(run.ran);
         QVERIFY2(run.checks.ok(), qPrintable(run.checks.report()));
         QCOMPARE(received(line.board), QByteArray("AD3E2\x94\x82\0AD3E3\x83\x8A\0AD3FB\0", 22));
-        QVERIFY(prompt.shown.empty());
+        QVERIFY(line.prompt.shown.empty());
     }
 
     // The card-mailing machine on a shared line: never addressed, its byte pairs with bit 7,
     // the flags without a check box sent back as read, both values from either Scan.
     void cardMailingMachineFromTheMenu()
     {
-        QTemporaryDir dir;
-        QVERIFY(dir.isValid());
-        SimulatedLine line;
+        EditorLine line("03.20 - 02.02.2015 Ombrel");
+        QVERIFY(line.dir.isValid());
         CardChannelBoard machine(line.board, CardChannelBoard::Machine::CardMailing);
         machine.setMeasurement(0x33, 0x00);
-        RecordingPrompt prompt;
-        RecordingFileChooser files;
-        line.board.setReleaseText("03.20 - 02.02.2015 Ombrel");
-        g_BusMode = 1;
-        g_BusAddress = 3;
+        UseSharedLine(0);
         QVERIFY(line.openMainPort());
         g_Busy = 1;
         const EditorRun run = RunParameterCommand([&](ParameterEditorDialog* dialog, Checks& checks) {
@@ -248,17 +194,17 @@ private slots:
             checks.expect(clickAndWait(line.board, dialog, kScanLabel, 2), "Scan not received");
             checks.expect(WaitUntil([&] { return textOf(dialog, kFoil) == "10"; }), "foil after Scan");
             checks.same(textOf(dialog, kLabel), "0", "label after Scan");
-            files.answer = (dir.path() + "/mailing.TXT").toStdString();
+            line.files.answer = (line.dir.path() + "/mailing.TXT").toStdString();
             click(dialog, kSave);
             dialog->accept();
         });
         QVERIFY(run.ran);
         QVERIFY2(run.checks.ok(), qPrintable(run.checks.report()));
         QCOMPARE(received(line.board), QByteArray("E2\x81\x80\0E3\x8A\x8C\0E5\xF9\xC5\0F01\0FB\0", 22));
-        QCOMPARE(prompt.texts(), std::vector<std::string>{"Enter an integer between 1 and 1000."});
-        QCOMPARE(files.asked.size(), size_t(1));
-        QCOMPARE(files.asked[0].initialName, std::string("Ombrel 12345"));
-        const QByteArray sheet = sheetOf(dir.path() + "/mailing.TXT");
+        QCOMPARE(line.prompt.texts(), std::vector<std::string>{"Enter an integer between 1 and 1000."});
+        QCOMPARE(line.files.asked.size(), size_t(1));
+        QCOMPARE(line.files.asked[0].initialName, std::string("Ombrel 12345"));
+        const QByteArray sheet = sheetOf(line.dir.path() + "/mailing.TXT");
         QVERIFY(
             sheet.startsWith("[=== Tavo Ombrel ===]\r\nSerial-No. = 12345\r\nRelease = 03.20 - 02.02.2015 "
                              "Ombrel\r\nCard counter = 4711\r\n"));

@@ -12,7 +12,9 @@
 namespace {
 
 using namespace gen3testing;
+using earliertesting::AnswerIdentity;
 using earliertesting::Fixture;
+using earliertesting::UseSharedLine;
 using namespace Chip2;
 
 const char* const kLaser = "01.22 - 01.01.2014 Chipcontact module Laser";
@@ -24,9 +26,7 @@ struct Editor : KeyedEditor {
 
 void answer(Line& line, const std::string& release)
 {
-    line.replies["F9"] = nul("F9  77");
-    line.replies["FF"] = nul("FF" + release);
-    line.replies["FA"] = Bytes{'F', 'A', 0x80, 0, 0, 0, 0};
+    AnswerIdentity(line, "  77", release, Bytes{'F', 'A', 0x80, 0, 0, 0, 0});
 }
 
 TEST(Chip2StartUp, CounterOnlyForFirmwareAfterTheTwelfthOfNovember2013)
@@ -57,9 +57,7 @@ TEST(Chip2StartUp, CounterOnlyForFirmwareAfterTheTwelfthOfNovember2013)
 TEST(Chip2StartUp, SharedLineSendsEverythingWithoutTheModuleAddress)
 {
     Line line;
-    g_BusMode = 1;
-    g_BusPrefixAC = 0;
-    g_BusAddress = 3;
+    UseSharedLine(0);
     answer(line, kLaser);
     line.replies["FC"] = plainBlock('C', {{0xE0, 0x4510}, {0xE3, 0x89EC}});
     ParameterEditorModel m(Chip2Description());

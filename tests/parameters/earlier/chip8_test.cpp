@@ -11,7 +11,9 @@
 namespace {
 
 using namespace gen3testing;
+using earliertesting::AnswerIdentity;
 using earliertesting::Fixture;
+using earliertesting::UseSharedLine;
 using namespace Chip8;
 
 const char* const kRelease8 = "03.31 - 20.05.2014 Multichip 8x -S";
@@ -22,17 +24,13 @@ struct Editor : KeyedEditor {
 
 void answer(Line& line, const std::string& release)
 {
-    line.replies["F9"] = nul("F9  31");
-    line.replies["FF"] = nul("FF" + release);
-    line.replies["FA"] = Bytes{'F', 'A', 0x80, 0, 0, 0, 0};
+    AnswerIdentity(line, "  31", release, Bytes{'F', 'A', 0x80, 0, 0, 0, 0});
 }
 
 TEST(Chip8StartUp, ReadsGoOutPlainOnASharedLineAndTheModuleIsAlwaysMultiChip)
 {
     Line line;
-    g_BusMode = 1;
-    g_BusPrefixAC = 1;
-    g_BusAddress = 3;
+    UseSharedLine(1);
     answer(line, "03.31 - 13.11.2013 Chipstation");
     line.replies["FC"] = plainBlock('C', {{0xE0, 0x8583}, {0xE8, 0xC102}, {0xE5, 0}, {0xE3, 0x89EC}, {0xE2, 0x8521}});
     ParameterEditorModel m(Chip8Description());
@@ -120,9 +118,7 @@ TEST(Chip8Set, PairsSpeedsFlagsAndRowsBehindTheADPrefix)
          }) {
         SCOPED_TRACE(r.button);
         Line line;
-        g_BusMode = 1;
-        g_BusPrefixAC = 1;
-        g_BusAddress = 3;
+        UseSharedLine(1);
         Editor e(kRelease8);
         // E2 as read from the board: its "rfu" flags cannot be edited.
         const Bytes block = plainBlock('C', {{0xE2, 0x8080}});

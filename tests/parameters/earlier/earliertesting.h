@@ -1,14 +1,75 @@
 #pragma once
 // What the earlier editors' tests share: the input-module editor with its key table
-// applied to a release text, and its field numbers.
+// applied to a release text, and its field numbers; replies of the earlier boards, the
+// shared line's settings and the tests' data files.
 #include "gen3testing.h"
 #include "global.h"
 
 #include <fstream>
+#include <initializer_list>
 #include <iterator>
 #include <string>
+#include <vector>
 
 namespace earliertesting {
+
+using gen3testing::Bytes;
+using gen3testing::Line;
+
+// Reply bytes written as numbers and characters alike.
+inline Bytes b(std::initializer_list<int> v)
+{
+    Bytes out;
+    for (int x : v)
+        out.push_back(static_cast<uint8_t>(x));
+    return out;
+}
+
+// The plain counter reply of 10000.
+inline Bytes PlainCounter10000()
+{
+    return b({'F', 'A', 0x10, 0x27, 0, 0, 0});
+}
+
+// A board answering its serial number ("F9" and `serial`), its release text and its
+// counter (`counterRequest` behind `prefix`), each request behind `prefix`.
+inline void AnswerIdentity(Line& line, const std::string& serial, const std::string& release,
+                           const Bytes& counter, const std::string& prefix = "",
+                           const std::string& counterRequest = "FA")
+{
+    line.replies[prefix + "F9"] = gen3testing::nul("F9" + serial);
+    line.replies[prefix + "FF"] = gen3testing::nul("FF" + release);
+    line.replies[prefix + counterRequest] = counter;
+}
+
+// A scripted line that notes the fake clock's time of each write.
+struct TimedLine : Line {
+    TimedLine()
+    {
+        port->onWrite = [this, answer = port->onWrite](const Bytes& w) {
+            times.push_back(fc.clock.nowMs());
+            answer(w);
+        };
+    }
+    std::vector<int64_t> times;
+};
+
+// The editor on a shared line: "AC" (prefixAC 1) or "AD" before the module address.
+inline void UseSharedLine(int prefixAC, unsigned address = 3)
+{
+    g_BusMode = 1;
+    g_BusPrefixAC = prefixAC;
+    g_BusAddress = address;
+}
+
+// The values of fourteen flag fields (flags 1-7 and 9-15 by their field function).
+inline std::vector<int64_t> FlagValues(const ParameterEditorModel& m, int (*flagField)(int))
+{
+    std::vector<int64_t> values;
+    for (int n : {1, 2, 3, 4, 5, 6, 7, 9, 10, 11, 12, 13, 14, 15})
+        values.push_back(m.value(flagField(n)));
+    return values;
+}
 
 // CParGlobalDlg as at the end of its start-up's module step.
 struct GlobalEditor : gen3testing::KeyedEditor {

@@ -2,20 +2,12 @@
 // simulated board on a pseudo-terminal: plain and shared lines, the traverse transport's
 // own forms, the affixer's extended value, refusals, and the sheet.
 #include "cparglobaldlg.h"
+#include "earlierguitesting.h"
 #include "earliertesting.h"
-#include "earliertools.h"
 #include "gen3guitesting.h"
-#include "guitest.h"
-#include "parameterboard.h"
 #include "parametersheet.h"
-#include "parametertools.h"
-#include "qtseams.h"
-#include "recordingfilechooser.h"
 
-#include <QCheckBox>
 #include <QFile>
-#include <QLineEdit>
-#include <QTemporaryDir>
 #include <QTest>
 
 namespace {
@@ -23,42 +15,12 @@ namespace {
 using namespace gen3testing;
 using namespace earliertesting;
 
-QLineEdit* edit(QWidget* dialog, int id)
-{
-    return dialog->findChild<QLineEdit*>(QStringLiteral("id%1").arg(id));
-}
-
-bool enabled(QWidget* dialog, int id)
-{
-    QWidget* w = widget(dialog, id);
-    return w && w->isEnabled();
-}
-
-bool checked(QWidget* dialog, int id)
-{
-    auto* b = dialog->findChild<QCheckBox*>(QStringLiteral("id%1").arg(id));
-    return b && b->isChecked();
-}
-
-// Clicks a Set and waits until the board has the request.
-bool setAndWait(SimBoard& board, QWidget* dialog, int button)
-{
-    const size_t before = board.requests().size();
-    click(dialog, button);
-    return board.waitForRequests(before + 1);
-}
-
 } // namespace
 
 class EarlierEditorGuiTest : public QObject {
     Q_OBJECT
 private slots:
-    void initTestCase()
-    {
-        InstallQtSeams();
-        InstallParameterEditorTools();
-        InstallEarlierParameterEditorTools();
-    }
+    void initTestCase() { earliertesting::InstallEditors(); }
 
     void firmwareParameterCommand_data()
     {
@@ -74,11 +36,7 @@ private slots:
     {
         QFETCH(int, busMode);
         QFETCH(int, prefixAC);
-        SimulatedLine line;
-        ParameterBoard registers(line.board);
-        registers.setEarlier(true);
-        RecordingPrompt prompt;
-        line.board.setReleaseText("03.10 - 12.03.2014 Card Stacker 2 -S");
+        EarlierBoardLine line("03.10 - 12.03.2014 Card Stacker 2 -S");
         g_BusMode = busMode;
         g_BusPrefixAC = prefixAC;
         g_BusAddress = 3;
@@ -105,10 +63,10 @@ private slots:
                           "flags");
 
             edit(dialog, EditOf(0xE0))->setText("321");
-            checks.expect(setAndWait(line.board, dialog, SetOf(0xE0)), "row 1 Set not received");
+            checks.expect(clickAndWait(line.board, dialog, SetOf(0xE0)), "row 1 Set not received");
             edit(dialog, MotorEdit(1))->setText("10");
             edit(dialog, MotorEdit(3))->setText("8");
-            checks.expect(setAndWait(line.board, dialog, Global::kSetSpeeds), "speed Set not received");
+            checks.expect(clickAndWait(line.board, dialog, Global::kSetSpeeds), "speed Set not received");
             edit(dialog, EditOf(0xE0))->setText("5");
             click(dialog, Global::kGet);
             checks.same(textOf(dialog, EditOf(0xE0)), "321", "row 1 after Get");
@@ -118,25 +76,21 @@ private slots:
         });
         QVERIFY(run.ran);
         QVERIFY2(run.checks.ok(), qPrintable(run.checks.report()));
-        QCOMPARE(registers.registerValue(0xE0), std::optional<uint16_t>(321));
+        QCOMPARE(line.registers.registerValue(0xE0), std::optional<uint16_t>(321));
         const std::string block = busMode ? z(p + "FB") : z("FC");
         const std::string counter = busMode ? z(p + "FA1") : z("FA");
         const std::string expected = z(p + "FF") + z(p + "F9") + z(p + "FF") + counter + block + p +
                                      z("E000321") + p + z("E3\xA9\x2A") + block;
         QCOMPARE(received(line.board), QByteArray::fromStdString(expected));
-        QVERIFY(prompt.shown.empty());
+        QVERIFY(line.prompt.shown.empty());
         QCOMPARE(g_Busy, 1); // the main frame clears it
     }
 
     // Type 29 writes rows 1 and 2 as raw bytes and rows 3 and 4 as two digits.
     void traverseTransport()
     {
-        SimulatedLine line;
-        ParameterBoard registers(line.board);
-        registers.setEarlier(true);
-        registers.setHighByteFirst({0xE0, 0xE1, 0xE7, 0xE8});
-        RecordingPrompt prompt;
-        line.board.setReleaseText("03.10 - 12.03.2014 Traversetransport");
+        EarlierBoardLine line("03.10 - 12.03.2014 Traversetransport");
+        line.registers.setHighByteFirst({0xE0, 0xE1, 0xE7, 0xE8});
         QVERIFY(line.openMainPort());
         const EditorRun run = RunParameterCommand([&](ParameterEditorDialog* dialog, Checks& checks) {
             checks.same(dialog->windowTitle(), "Parameter OmbrelTrav", "title");
@@ -144,9 +98,9 @@ private slots:
             checks.same(textOf(dialog, CaptionOf(0xE7)), "entrance motor speed", "row 3");
             line.board.clearRecords();
             edit(dialog, EditOf(0xE0))->setText("300");
-            checks.expect(setAndWait(line.board, dialog, SetOf(0xE0)), "row 1 Set not received");
+            checks.expect(clickAndWait(line.board, dialog, SetOf(0xE0)), "row 1 Set not received");
             edit(dialog, EditOf(0xE7))->setText("7");
-            checks.expect(setAndWait(line.board, dialog, SetOf(0xE7)), "row 3 Set not received");
+            checks.expect(clickAndWait(line.board, dialog, SetOf(0xE7)), "row 3 Set not received");
             // Three digits do not fit the two-digit form: refused, nothing sent.
             edit(dialog, EditOf(0xE8))->setText("100");
             click(dialog, SetOf(0xE8));
@@ -158,20 +112,16 @@ private slots:
         QVERIFY(run.ran);
         QVERIFY2(run.checks.ok(), qPrintable(run.checks.report()));
         QCOMPARE(received(line.board), QByteArray("E0\x01\x2C\0E707\0FC\0", 13));
-        QCOMPARE(prompt.shown.size(), size_t(1));
-        QVERIFY(prompt.texts()[0].find("entrance motor speed") == std::string::npos);
-        QVERIFY(prompt.texts()[0].find("buffer1, 2 and aligne motor speed") != std::string::npos);
+        QCOMPARE(line.prompt.shown.size(), size_t(1));
+        QVERIFY(line.prompt.texts()[0].find("entrance motor speed") == std::string::npos);
+        QVERIFY(line.prompt.texts()[0].find("buffer1, 2 and aligne motor speed") != std::string::npos);
     }
 
     // An affixer of 2013 reports its plugging time through "F4", at start-up and on Get.
     void affixerExtendedValue()
     {
-        SimulatedLine line;
-        ParameterBoard registers(line.board);
-        registers.setEarlier(true);
-        registers.setExtendedValue(480);
-        RecordingPrompt prompt;
-        line.board.setReleaseText("03.10 - 01.01.2013 Affixer");
+        EarlierBoardLine line("03.10 - 01.01.2013 Affixer");
+        line.registers.setExtendedValue(480);
         QVERIFY(line.openMainPort());
         CParGlobalDlg dialog;
         dialog.show();
@@ -183,25 +133,19 @@ private slots:
         QCOMPARE(line.board.requestTexts(),
                  (std::vector<std::string>{"F9", "FF", "F4", "FA", "FC"})); // an affixer: counter always
         line.board.clearRecords();
-        registers.setExtendedValue(500);
+        line.registers.setExtendedValue(500);
         click(&dialog, Global::kGet);
         QCOMPARE(line.board.requestTexts(), (std::vector<std::string>{"FC", "F4"}));
         QCOMPARE(textOf(&dialog, EditOf(0xE4)), QString("500"));
-        QVERIFY(prompt.shown.empty());
+        QVERIFY(line.prompt.shown.empty());
         dialog.reject();
     }
 
     void refusalsColoursAndTheSheet()
     {
-        QTemporaryDir dir;
-        QVERIFY(dir.isValid());
-        SimulatedLine line;
-        ParameterBoard registers(line.board);
-        registers.setEarlier(true);
-        registers.setRegister(0xE1, 0);
-        RecordingPrompt prompt;
-        RecordingFileChooser files;
-        line.board.setReleaseText("03.10 - 12.03.2014 Card Stacker 2 -S");
+        EarlierBoardLine line("03.10 - 12.03.2014 Card Stacker 2 -S");
+        QVERIFY(line.dir.isValid());
+        line.registers.setRegister(0xE1, 0);
         QVERIFY(line.openMainPort());
         {
             CParGlobalDlg dialog;
@@ -215,21 +159,21 @@ private slots:
             line.board.clearRecords();
             edit(&dialog, MotorEdit(2))->setText("26");
             click(&dialog, Global::kSetSpeeds);
-            QCOMPARE(prompt.texts(), std::vector<std::string>{"Enter an integer between 0 and 25."});
+            QCOMPARE(line.prompt.texts(), std::vector<std::string>{"Enter an integer between 0 and 25."});
             // The bad speed does not hold up a row's Set; OK stays open on it.
             edit(&dialog, EditOf(0xE0))->setText("77");
-            QVERIFY(setAndWait(line.board, &dialog, SetOf(0xE0)));
+            QVERIFY(clickAndWait(line.board, &dialog, SetOf(0xE0)));
             QCOMPARE(line.board.requestTexts(), std::vector<std::string>{"E000077"});
             edit(&dialog, MotorEdit(2))->setText("26");
             click(&dialog, 1);
             QVERIFY(dialog.isVisible());
-            QCOMPARE(prompt.shown.size(), size_t(2));
+            QCOMPARE(line.prompt.shown.size(), size_t(2));
 
-            files.answer = (dir.path() + "/sheet.TXT").toStdString();
+            line.files.answer = (line.dir.path() + "/sheet.TXT").toStdString();
             click(&dialog, Global::kSave);
-            QCOMPARE(files.asked.size(), size_t(1));
-            QCOMPARE(files.asked[0].initialName, std::string("Stacker-S 123456"));
-            QFile sheet(dir.path() + "/sheet.TXT");
+            QCOMPARE(line.files.asked.size(), size_t(1));
+            QCOMPARE(line.files.asked[0].initialName, std::string("Stacker-S 123456"));
+            QFile sheet(line.dir.path() + "/sheet.TXT");
             QVERIFY(sheet.open(QIODevice::ReadOnly));
             const QByteArray text = sheet.readAll();
             QVERIFY(text.startsWith("=== Tavo Stacker ===]\r\nSerial-No. = 123456\r\n"));
@@ -247,7 +191,7 @@ private slots:
             click(&dialog, Global::kGet);
             QVERIFY(setDisabled);
             QVERIFY(dialog.isVisible());
-            QCOMPARE(prompt.texts().back(), std::string("Wait until function is finished"));
+            QCOMPARE(line.prompt.texts().back(), std::string("Wait until function is finished"));
             dialog.reject();
         }
     }

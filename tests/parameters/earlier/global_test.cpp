@@ -12,14 +12,6 @@ namespace {
 using namespace gen3testing;
 using namespace earliertesting;
 
-Bytes b(std::initializer_list<int> v)
-{
-    Bytes out;
-    for (int x : v)
-        out.push_back(static_cast<uint8_t>(x));
-    return out;
-}
-
 Bytes nibbleBlock(std::initializer_list<std::pair<int, int>> records)
 {
     Bytes out{'F', 'B'};
@@ -35,11 +27,11 @@ Bytes nibbleBlock(std::initializer_list<std::pair<int, int>> records)
 // A board that answers serial number, identity and counter as an earlier board does.
 void answerIdentity(Line& line, const std::string& prefix, const std::string& release)
 {
-    line.replies[prefix + "F9"] = nul("F9  4711");
-    line.replies[prefix + "FF"] = nul("FF" + release);
-    line.replies[prefix + (prefix.empty() ? "FA" : "FA1")] =
-        prefix.empty() ? b({'F', 'A', 0x10, 0x27, 0, 0, 0})
-                       : b({'F', 'A', 0x31, 0x30, 0x32, 0x37, 0x30, 0x30, 0x30, 0x30, 0});
+    if (prefix.empty())
+        AnswerIdentity(line, "  4711", release, PlainCounter10000());
+    else
+        AnswerIdentity(line, "  4711", release,
+                       b({'F', 'A', 0x31, 0x30, 0x32, 0x37, 0x30, 0x30, 0x30, 0x30, 0}), prefix, "FA1");
 }
 
 // --- Start-up ------------------------------------------------------------------------
@@ -71,10 +63,7 @@ TEST(GlobalStartUp, IdentityThenModuleThenCounterThenTheBlock)
     EXPECT_EQ(m.value(FieldOf(0xEE)), 65535);
     EXPECT_EQ(m.value(FieldOf(0xE1)), 1); // no record: the start value
     // E2: low byte 0x85 flags 1 and 3, high byte 0xA2 flags 10 and 14.
-    std::vector<int64_t> flags;
-    for (int n : {1, 2, 3, 4, 5, 6, 7, 9, 10, 11, 12, 13, 14, 15})
-        flags.push_back(m.value(FlagField(n)));
-    EXPECT_EQ(flags, (std::vector<int64_t>{1, 0, 1, 0, 0, 0, 0, 0, 1, 0, 0, 0, 1, 0}));
+    EXPECT_EQ(FlagValues(m, FlagField), (std::vector<int64_t>{1, 0, 1, 0, 0, 0, 0, 0, 1, 0, 0, 0, 1, 0}));
     // E3 with the stacker's third speed.
     EXPECT_EQ(m.value(SpeedField(1)), 12);
     EXPECT_EQ(m.value(SpeedField(2)), 9);
@@ -89,9 +78,7 @@ TEST(GlobalStartUp, SharedLineAddressesEveryReadAndAsksForTheBlockAsFB)
     for (int ac : {1, 0}) {
         SCOPED_TRACE(ac);
         Line line;
-        g_BusMode = 1;
-        g_BusPrefixAC = ac;
-        g_BusAddress = 3;
+        UseSharedLine(ac);
         const std::string p = ac ? "AC3" : "AD3";
         answerIdentity(line, p, "03.10 - 01.01.2010 Card Feeder");
         line.replies[p + "FB"] = nibbleBlock({{0xE0, 1455}, {0xE3, 0x0A0B}});
@@ -149,8 +136,7 @@ TEST(GlobalStartUp, SharedLineCounterInEitherForm)
                          Row{"cut", b({'F', 'A', 0x32, 0x31, 0x30, 0x30, 0x30, 0x30, 0x30}), 0}}) {
         SCOPED_TRACE(r.name);
         Line line;
-        g_BusMode = 1;
-        g_BusAddress = 3;
+        UseSharedLine(0);
         answerIdentity(line, "AD3", "03.10 - 01.01.2014 Stacker");
         line.replies["AD3FA1"] = r.reply;
         ParameterEditorModel m(GlobalDescription());
@@ -233,9 +219,7 @@ TEST(GlobalExtendedRead, ZeroShowsAsOneAndAShortReplyChangesNothing)
 TEST(GlobalExtendedRead, SharedLineAddressesIt)
 {
     Line line;
-    g_BusMode = 1;
-    g_BusPrefixAC = 1;
-    g_BusAddress = 3;
+    UseSharedLine(1);
     answerIdentity(line, "AC3", "03.10 - 14.08.2012 Affixer");
     line.replies["AC3F4"] = nul("F40123");
     ParameterEditorModel m(GlobalDescription());
@@ -305,9 +289,7 @@ TEST_F(GlobalSet, RowsAndTheirForms)
 
 TEST_F(GlobalSet, SharedLinePrefixesAllButTheTraverseForms)
 {
-    g_BusMode = 1;
-    g_BusPrefixAC = 1;
-    g_BusAddress = 3;
+    UseSharedLine(1);
     key("03.10 - 01.01.2014 Traversetransport");
     model.setValue(FieldOf(0xE0), 300);
     model.setValue(FieldOf(0xE7), 7);

@@ -12,7 +12,10 @@
 namespace {
 
 using namespace gen3testing;
+using earliertesting::AnswerIdentity;
 using earliertesting::Fixture;
+using earliertesting::PlainCounter10000;
+using earliertesting::UseSharedLine;
 using namespace GlobalExit;
 
 const char* const kOutput4 = "03.40 - 05.08.2014 Outputtransport 4";
@@ -40,9 +43,7 @@ TEST(GlobalExitStartUp, PlainLineCounterByDateThenTheBlock)
     for (const Row& r : {Row{"03.40 - 12.11.2013 Collector", false}, Row{"03.40 - 13.11.2013 Collector", true}}) {
         SCOPED_TRACE(r.release);
         Line line;
-        line.replies["F9"] = nul("F9  61");
-        line.replies["FF"] = nul(std::string("FF") + r.release);
-        line.replies["FA"] = Bytes{'F', 'A', 0x10, 0x27, 0, 0, 0};
+        AnswerIdentity(line, "  61", r.release, PlainCounter10000());
         line.replies["FC"] = plainBlock('C', {{0xE0, 0}, {0xEE, 500}, {0xE2, 0xBFFF}, {0xE3, 0x89EC}});
         ParameterEditorModel m(GlobalExitDescription());
         m.startUp();
@@ -70,13 +71,9 @@ TEST(GlobalExitStartUp, SharedLineAsksTheCounterInItsPlainForm)
     for (int ac : {1, 0}) {
         SCOPED_TRACE(ac);
         Line line;
-        g_BusMode = 1;
-        g_BusPrefixAC = ac;
-        g_BusAddress = 3;
+        UseSharedLine(ac);
         const std::string p = ac ? "AC3" : "AD3";
-        line.replies[p + "F9"] = nul("F9  61");
-        line.replies[p + "FF"] = nul(std::string("FF") + kOutput4);
-        line.replies[p + "FA"] = Bytes{'F', 'A', 0x21, 0, 0, 0, 0};
+        AnswerIdentity(line, "  61", kOutput4, Bytes{'F', 'A', 0x21, 0, 0, 0, 0}, p);
         line.replies[p + "FB"] = Bytes{'F', 'B', 0xE3, 0x38, 0x39, 0x3E, 0x3C, 0};
         ParameterEditorModel m(GlobalExitDescription());
         m.startUp();
@@ -219,9 +216,7 @@ TEST_F(GlobalExitSet, SpeedsFlagsAndTheFolder)
 
 TEST_F(GlobalExitSet, SharedLinePrefixesSetsAndUnlockWhichThenHides)
 {
-    g_BusMode = 1;
-    g_BusPrefixAC = 0;
-    g_BusAddress = 3;
+    UseSharedLine(0);
     key(kOutput4);
     auto& m = editor->model;
     m.setValue(RowField(3), 250);

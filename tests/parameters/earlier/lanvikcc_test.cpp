@@ -1,6 +1,7 @@
 // The card channel's editor on the engine against a scripted line: its read sequence, the
 // fixed-length replies, the decoding of its records, the wire form of every kind of Set,
 // the older firmware's sheet-length numbering, the measurements and the sheet.
+#include "earliertesting.h"
 #include "gen3testing.h"
 #include "lanvikcc.h"
 #include "parametercodecs.h"
@@ -8,19 +9,12 @@
 
 #include <gtest/gtest.h>
 
-#include <fstream>
-#include <iterator>
-
 namespace {
 
 using namespace gen3testing;
 using namespace LanvikCC;
-
-std::string fixture(const std::string& name)
-{
-    std::ifstream in(std::string(EARLIER_TEST_DATA) + "/" + name, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
+using earliertesting::Fixture;
+using earliertesting::TimedLine;
 
 Bytes bytes(const std::string& s)
 {
@@ -228,13 +222,7 @@ TEST(LanvikCCSet, RefusesWhatItCannotSend)
 TEST(LanvikCCScan, MeasuresWaitsThenTakesItsOwnValue)
 {
     for (int button : {kScanFoil, kScanLabel}) {
-        Line line;
-        std::vector<int64_t> times;
-        auto answer = line.port->onWrite;
-        line.port->onWrite = [&](const Bytes& w) {
-            times.push_back(line.fc.clock.nowMs());
-            answer(w);
-        };
+        TimedLine line;
         line.replies["FB"] = Bytes{'F', 'B', '0', 0x0A, 0x00, 0};
         ParameterEditorModel m(LanvikCCDescription());
         m.setValue(kFoilField, 50);
@@ -242,8 +230,8 @@ TEST(LanvikCCScan, MeasuresWaitsThenTakesItsOwnValue)
         ASSERT_TRUE(m.runAction(button));
         const std::string request = button == kScanFoil ? "E90" : "E91";
         EXPECT_EQ(line.writes(), (std::vector<std::string>{z(request), z("FB")}));
-        ASSERT_EQ(times.size(), 2u);
-        EXPECT_GE(times[1] - times[0], 500);
+        ASSERT_EQ(line.times.size(), 2u);
+        EXPECT_GE(line.times[1] - line.times[0], 500);
         EXPECT_EQ(m.value(kFoilField), button == kScanFoil ? 0 : 50);
         EXPECT_EQ(m.value(kLabelField), button == kScanLabel ? 10 : 60);
     }
@@ -262,7 +250,7 @@ TEST(LanvikCCSheet, FixedTextsInTheBoardsOrder)
     m.startUp();
     // A list whose index names no entry says so.
     m.setValue(FieldOf(0xE7), -1);
-    EXPECT_EQ(ParameterSheetText(m), fixture("lanvikcc-sheet.txt"));
+    EXPECT_EQ(ParameterSheetText(m), Fixture("lanvikcc-sheet.txt"));
     EXPECT_EQ(DefaultSheetName(m), "Lanvik 12345");
     EXPECT_EQ(SnapshotFileName(m), "Lanvik 12345.bmp");
 }

@@ -1,39 +1,26 @@
 // The longitudinal paper-input transport's editor on the engine against a scripted line:
 // the counter's date rule, the shared line's forms, the flag register's three parts, the
 // speed pair's line feed, the masked and raised values, and its sheet.
+#include "earliertesting.h"
 #include "gen3testing.h"
 #include "lanviklong.h"
 #include "parametersheet.h"
 
 #include <gtest/gtest.h>
 
-#include <fstream>
-#include <iterator>
-
 namespace {
 
 using namespace gen3testing;
 using namespace LanvikLong;
-
-std::string fixture(const std::string& name)
-{
-    std::ifstream in(std::string(EARLIER_TEST_DATA) + "/" + name, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
-
-Bytes b(std::initializer_list<int> v)
-{
-    Bytes out;
-    for (int x : v)
-        out.push_back(static_cast<uint8_t>(x));
-    return out;
-}
+using earliertesting::AnswerIdentity;
+using earliertesting::b;
+using earliertesting::Fixture;
+using earliertesting::PlainCounter10000;
+using earliertesting::UseSharedLine;
 
 void answerPlain(Line& line, const std::string& release, const Records& records = {})
 {
-    line.replies["F9"] = nul("F9777");
-    line.replies["FF"] = nul("FF" + release);
-    line.replies["FA"] = b({'F', 'A', 0x10, 0x27, 0, 0, 0});
+    AnswerIdentity(line, "777", release, PlainCounter10000());
     line.replies["FC"] = plainBlock('C', records);
 }
 
@@ -72,9 +59,7 @@ TEST(LanvikLongStartUp, CounterByReleaseDate)
 TEST(LanvikLongStartUp, SharedLineAddressesEveryRequestWithAd)
 {
     Line line;
-    g_BusMode = 1;
-    g_BusPrefixAC = 1; // the editor knows only "AD"
-    g_BusAddress = 3;
+    UseSharedLine(1); // the editor knows only "AD"
     line.replies["AD3F9"] = nul("F9777");
     line.replies["AD3FF"] = nul("FF03.10 - 27.03.2013 Longitudinaltransport");
     // The nibbles 2, 1, 0, ... are the counter's low byte 0x21.
@@ -207,7 +192,7 @@ TEST(LanvikLongSheet, FixedTextsAndTheBoardsMeaningOfTheScannerButtons)
                 {{0xE0, 120}, {0xE1, 80}, {0xE7, 300}, {0xE8, 44}, {0xE2, 0x8192}, {0xE3, 0x8C0B}});
     ParameterEditorModel m(LanvikLongDescription());
     m.startUp();
-    EXPECT_EQ(ParameterSheetText(m), fixture("lanviklong-sheet.txt"));
+    EXPECT_EQ(ParameterSheetText(m), Fixture("lanviklong-sheet.txt"));
     EXPECT_EQ(DefaultSheetName(m), "Lanvik Sheet buffer long 777");
     EXPECT_EQ(SnapshotFileName(m), "Lanvik Sheet buffer long 777.bmp");
 }

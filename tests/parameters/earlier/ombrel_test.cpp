@@ -1,33 +1,21 @@
 // The card-mailing machine's editor on the engine against a scripted line: its reads (never
 // addressed), the byte pairs whose first byte comes back high, the flags without a check
 // box, the ranges of the exchange, the measurements and its sheet.
+#include "earliertesting.h"
 #include "gen3testing.h"
 #include "ombrel.h"
 #include "parametersheet.h"
 
 #include <gtest/gtest.h>
 
-#include <fstream>
-#include <iterator>
-
 namespace {
 
 using namespace gen3testing;
 using namespace Ombrel;
-
-std::string fixture(const std::string& name)
-{
-    std::ifstream in(std::string(EARLIER_TEST_DATA) + "/" + name, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
-
-Bytes b(std::initializer_list<int> v)
-{
-    Bytes out;
-    for (int x : v)
-        out.push_back(static_cast<uint8_t>(x));
-    return out;
-}
+using earliertesting::b;
+using earliertesting::Fixture;
+using earliertesting::TimedLine;
+using earliertesting::UseSharedLine;
 
 const char* const kRelease = "03.20 - 02.02.2015 Ombrel";
 
@@ -47,8 +35,7 @@ const Records kBlock{{0xE0, 500},    {0xED, 0},      {0xDF, 65535},  {0xE2, 0x81
 TEST(OmbrelStartUp, ReadsUnaddressedInItsOrderAndDecodesEveryKind)
 {
     Line line;
-    g_BusMode = 1; // never addressed
-    g_BusAddress = 3;
+    UseSharedLine(0); // never addressed
     answerReads(line, kBlock);
     ParameterEditorModel m(OmbrelDescription());
     EXPECT_EQ(m.value(kFolderField), 1);  // "Nothing connected"
@@ -171,20 +158,14 @@ TEST(OmbrelExchange, ARangedZeroStopsOnlyItsOwnSet)
 TEST(OmbrelScan, EachButtonMeasuresThenReadsBothValues)
 {
     for (int button : {kScanFoil, kScanLabel}) {
-        Line line;
-        std::vector<int64_t> times;
-        auto answer = line.port->onWrite;
-        line.port->onWrite = [&](const Bytes& w) {
-            times.push_back(line.fc.clock.nowMs());
-            answer(w);
-        };
+        TimedLine line;
         line.replies["FB"] = b({'F', 'B', '0', 0x22, 0x11, 0});
         g_BusMode = 1;
         ParameterEditorModel m(OmbrelDescription());
         ASSERT_TRUE(m.runAction(button));
         EXPECT_EQ(line.writes(), (std::vector<std::string>{z(button == kScanFoil ? "F00" : "F01"), z("FB")}));
-        ASSERT_EQ(times.size(), 2u);
-        EXPECT_GE(times[1] - times[0], 500);
+        ASSERT_EQ(line.times.size(), 2u);
+        EXPECT_GE(line.times[1] - line.times[0], 500);
         EXPECT_EQ(m.value(kFoilField), 0x11);
         EXPECT_EQ(m.value(kLabelField), 0x22);
     }
@@ -197,7 +178,7 @@ TEST(OmbrelSheet, FixedTextsWithTheRadioValues)
     ParameterEditorModel m(OmbrelDescription());
     m.startUp();
     m.setValue(kFeederField, -1); // as before a block with "E2"
-    EXPECT_EQ(ParameterSheetText(m), fixture("ombrel-sheet.txt"));
+    EXPECT_EQ(ParameterSheetText(m), Fixture("ombrel-sheet.txt"));
     EXPECT_EQ(DefaultSheetName(m), "Ombrel 4242");
     EXPECT_EQ(SnapshotFileName(m), "Ombrel 4242.bmp");
 }

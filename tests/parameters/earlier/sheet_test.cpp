@@ -5,18 +5,9 @@
 
 #include <gtest/gtest.h>
 
-#include <fstream>
-#include <iterator>
-
 namespace {
 
 using namespace earliertesting;
-
-std::string fixture(const std::string& name)
-{
-    std::ifstream in(std::string(EARLIER_TEST_DATA) + "/" + name, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
 
 TEST(GlobalSheet, ALabelerWithTwoSpeedsRepeatsSpeedOneOnItsMotorThreeLine)
 {
@@ -36,7 +27,7 @@ TEST(GlobalSheet, ALabelerWithTwoSpeedsRepeatsSpeedOneOnItsMotorThreeLine)
     m.setValue(FlagField(3), 1);
     m.setValue(FlagField(14), 1);
     m.setValue(FlagField(15), 1);
-    EXPECT_EQ(ParameterSheetText(m), fixture("labeler4-sheet.txt"));
+    EXPECT_EQ(ParameterSheetText(m), Fixture("labeler4-sheet.txt"));
     EXPECT_EQ(DefaultSheetName(m), "Labeler-S 1234");
     EXPECT_EQ(SnapshotFileName(m), "Labeler 1234.bmp");
 }

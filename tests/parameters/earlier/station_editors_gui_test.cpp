@@ -4,90 +4,43 @@
 // sheet.
 #include "cardlabeler.h"
 #include "chip2.h"
-#include "cparcardlabelerdlg.h"
 #include "chip8.h"
+#include "cparcardlabelerdlg.h"
 #include "cparchip2dlg.h"
 #include "cparglobalexitdlg.h"
-#include "earliertools.h"
+#include "earlierguitesting.h"
 #include "gen3guitesting.h"
 #include "globalexit.h"
-#include "guitest.h"
-#include "parameterboard.h"
 #include "parchip8dlg.h"
-#include "parametertools.h"
-#include "qtseams.h"
-#include "recordingfilechooser.h"
 
-#include <QCheckBox>
-#include <QFile>
-#include <QLineEdit>
 #include <QRadioButton>
-#include <QTemporaryDir>
 #include <QTest>
 
 namespace {
 
 using namespace gen3testing;
-
-QLineEdit* edit(QWidget* dialog, int id)
-{
-    return dialog->findChild<QLineEdit*>(QStringLiteral("id%1").arg(id));
-}
-
-bool enabled(QWidget* dialog, int id)
-{
-    QWidget* w = widget(dialog, id);
-    return w && w->isEnabled();
-}
-
-bool checked(QWidget* dialog, int id)
-{
-    auto* b = dialog->findChild<QAbstractButton*>(QStringLiteral("id%1").arg(id));
-    return b && b->isChecked();
-}
-
-// Clicks a Set and waits until the board has the request.
-bool setAndWait(SimBoard& board, QWidget* dialog, int button)
-{
-    const size_t before = board.requests().size();
-    click(dialog, button);
-    return board.waitForRequests(before + 1);
-}
-
-// Saves the sheet into dir and returns it.
-QByteArray saveSheet(QWidget* dialog, int button, RecordingFileChooser& files, const QTemporaryDir& dir)
-{
-    files.answer = (dir.path() + "/sheet.TXT").toStdString();
-    click(dialog, button);
-    QFile sheet(dir.path() + "/sheet.TXT");
-    return sheet.open(QIODevice::ReadOnly) ? sheet.readAll() : QByteArray();
-}
+using earliertesting::checked;
+using earliertesting::clickAndWait;
+using earliertesting::EarlierBoardLine;
+using earliertesting::edit;
+using earliertesting::enabled;
+using earliertesting::saveSheet;
+using earliertesting::UseSharedLine;
 
 } // namespace
 
 class StationEditorsGuiTest : public QObject {
     Q_OBJECT
 private slots:
-    void initTestCase()
-    {
-        InstallQtSeams();
-        InstallParameterEditorTools();
-        InstallEarlierParameterEditorTools();
-    }
+    void initTestCase() { earliertesting::InstallEditors(); }
 
     // A card labeler on a plain line: the readings fill the analogue pair, its Set writes
     // them as one E6 value, and Get brings them back from the board.
     void cardLabeler()
     {
         using namespace CardLabeler;
-        QTemporaryDir dir;
-        QVERIFY(dir.isValid());
-        SimulatedLine line;
-        ParameterBoard registers(line.board);
-        registers.setEarlier(true);
-        RecordingPrompt prompt;
-        RecordingFileChooser files;
-        line.board.setReleaseText("02.10 - 03.04.2012 Card Labeler 3");
+        EarlierBoardLine line("02.10 - 03.04.2012 Card Labeler 3");
+        QVERIFY(line.dir.isValid());
         QVERIFY(line.openMainPort());
         QByteArray sheet;
         const EditorRun run = RunParameterCommand([&](ParameterEditorDialog* dialog, Checks& checks) {
@@ -105,20 +58,20 @@ private slots:
             click(dialog, kScanFoilLabel);
             checks.same(textOf(dialog, kEditFoil), "87", "foil scanned");
             checks.same(textOf(dialog, kEditFoilLabel), "203", "foil+label scanned");
-            checks.expect(setAndWait(line.board, dialog, kSetAdc), "analogue Set not received");
+            checks.expect(clickAndWait(line.board, dialog, kSetAdc), "analogue Set not received");
             edit(dialog, kEditFoil)->setText("1");
             click(dialog, kGet);
             checks.same(textOf(dialog, kEditFoil), "87", "foil after Get");
-            sheet = saveSheet(dialog, kSave, files, dir);
+            sheet = saveSheet(dialog, kSave, line);
             dialog->accept();
         });
         QVERIFY(run.ran);
         QVERIFY2(run.checks.ok(), qPrintable(run.checks.report()));
-        QCOMPARE(registers.registerValue(0xE6), std::optional<uint16_t>(203 * 256 + 87));
+        QCOMPARE(line.registers.registerValue(0xE6), std::optional<uint16_t>(203 * 256 + 87));
         QCOMPARE(received(line.board), QByteArray("FF\0F9\0FF\0FA\0FC\0F00\0F01\0E652055\0FC\0", 34));
-        QCOMPARE(files.asked.at(0).initialName, std::string("Card Labeler 123456"));
+        QCOMPARE(line.files.asked.at(0).initialName, std::string("Card Labeler 123456"));
         QVERIFY(sheet.contains("\r\nADC foil = 87\r\nADC foil+label = 203\r\n"));
-        QVERIFY(prompt.shown.empty());
+        QVERIFY(line.prompt.shown.empty());
     }
 
     // A sorter meter on a shared line: reads and sets carry "AD" even where "AC" is the
@@ -127,14 +80,8 @@ private slots:
     void sorterMeterOnASharedLine()
     {
         using namespace CardLabeler;
-        SimulatedLine line;
-        ParameterBoard registers(line.board);
-        registers.setEarlier(true);
-        RecordingPrompt prompt;
-        line.board.setReleaseText("02.10 - 03.04.2012 Sorter Meter");
-        g_BusMode = 1;
-        g_BusPrefixAC = 1;
-        g_BusAddress = 3;
+        EarlierBoardLine line("02.10 - 03.04.2012 Sorter Meter");
+        UseSharedLine(1);
         line.board.setOwnAddress(3);
         QVERIFY(line.openMainPort());
         const EditorRun run = RunParameterCommand([&](ParameterEditorDialog* dialog, Checks& checks) {
@@ -143,16 +90,16 @@ private slots:
             checks.expect(!enabled(dialog, RowOf(0xE8).edit) && !enabled(dialog, MotorEdit(3)), "states");
             line.board.clearRecords();
             click(dialog, kScanFoil);
-            checks.expect(setAndWait(line.board, dialog, kSetAdc), "analogue Set not received");
+            checks.expect(clickAndWait(line.board, dialog, kSetAdc), "analogue Set not received");
             checks.same(textOf(dialog, kEditFoil), "78", "reading"); // E6's low byte
             checks.same(textOf(dialog, RowOf(0xE8).edit), "68", "offset");
             dialog->accept();
         });
         QVERIFY(run.ran);
         QVERIFY2(run.checks.ok(), qPrintable(run.checks.report()));
-        QCOMPARE(registers.registerValue(0xE8), std::optional<uint16_t>(68));
+        QCOMPARE(line.registers.registerValue(0xE8), std::optional<uint16_t>(68));
         QCOMPARE(received(line.board), QByteArray("F00\0AD3E800068\0", 15));
-        QVERIFY(prompt.shown.empty());
+        QVERIFY(line.prompt.shown.empty());
     }
 
     // A laser double-chip station: no request carries the module address, even with
@@ -160,16 +107,9 @@ private slots:
     void doubleChipLaser()
     {
         using namespace Chip2;
-        QTemporaryDir dir;
-        QVERIFY(dir.isValid());
-        SimulatedLine line;
-        ParameterBoard registers(line.board);
-        registers.setEarlier(true);
-        RecordingPrompt prompt;
-        RecordingFileChooser files;
-        line.board.setReleaseText("01.22 - 01.01.2014 Chipcontact module Laser");
-        g_BusMode = 1;
-        g_BusAddress = 3;
+        EarlierBoardLine line("01.22 - 01.01.2014 Chipcontact module Laser");
+        QVERIFY(line.dir.isValid());
+        UseSharedLine(0);
         QVERIFY(line.openMainPort());
         QByteArray sheet;
         const EditorRun run = RunParameterCommand([&](ParameterEditorDialog* dialog, Checks& checks) {
@@ -183,22 +123,22 @@ private slots:
 
             click(dialog, kContactRadios[3]);
             edit(dialog, kContactEdit)->setText("100");
-            checks.expect(setAndWait(line.board, dialog, kSetContact), "contact Set not received");
+            checks.expect(clickAndWait(line.board, dialog, kSetContact), "contact Set not received");
             edit(dialog, kContactEdit)->setText("5");
             click(dialog, kContactRadios[1]);
             click(dialog, kGet);
             checks.same(textOf(dialog, kContactEdit), "100", "contact offset after Get");
             checks.expect(checked(dialog, kContactRadios[3]), "contact sensor after Get");
-            sheet = saveSheet(dialog, kSave, files, dir);
+            sheet = saveSheet(dialog, kSave, line);
             dialog->accept();
         });
         QVERIFY(run.ran);
         QVERIFY2(run.checks.ok(), qPrintable(run.checks.report()));
-        QCOMPARE(registers.registerValue(0xE0), std::optional<uint16_t>(49252));
+        QCOMPARE(line.registers.registerValue(0xE0), std::optional<uint16_t>(49252));
         QCOMPARE(received(line.board), QByteArray("AD3FF\0F9\0FF\0FA\0FC\0E049252\0FC\0", 29));
-        QCOMPARE(files.asked.at(0).initialName, std::string("DoubleChip2 123456"));
+        QCOMPARE(line.files.asked.at(0).initialName, std::string("DoubleChip2 123456"));
         QVERIFY(sheet.contains("\r\ncontact: Offset from Sensor 3 = 100\r\nchip release time = "));
-        QVERIFY(prompt.shown.empty());
+        QVERIFY(line.prompt.shown.empty());
     }
 
     // A multichip station with addressing on: its reads go out plain, its Sets behind
@@ -206,15 +146,9 @@ private slots:
     void multichip()
     {
         using namespace Chip8;
-        SimulatedLine line;
-        ParameterBoard registers(line.board);
-        registers.setEarlier(true);
-        registers.setHighByteFirst({0xE0, 0xE1});
-        RecordingPrompt prompt;
-        line.board.setReleaseText("03.31 - 20.05.2014 Multichip 8x");
-        g_BusMode = 1;
-        g_BusPrefixAC = 1;
-        g_BusAddress = 3;
+        EarlierBoardLine line("03.31 - 20.05.2014 Multichip 8x");
+        line.registers.setHighByteFirst({0xE0, 0xE1});
+        UseSharedLine(1);
         QVERIFY(line.openMainPort());
         const EditorRun run = RunParameterCommand([&](ParameterEditorDialog* dialog, Checks& checks) {
             checks.expect(qobject_cast<ParChip8Dlg*>(dialog) != nullptr, "not ParChip8Dlg");
@@ -227,7 +161,7 @@ private slots:
 
             edit(dialog, kStationsEdit)->setText("8");
             edit(dialog, kStepsEdit)->setText("0");
-            checks.expect(setAndWait(line.board, dialog, kSetE0), "E0 Set not received");
+            checks.expect(clickAndWait(line.board, dialog, kSetE0), "E0 Set not received");
             click(dialog, kGet);
             checks.same(textOf(dialog, kStationsEdit), "8", "stations after Get");
             checks.same(textOf(dialog, kStepsEdit), "1", "steps after Get");
@@ -238,7 +172,7 @@ private slots:
         QCOMPARE(received(line.board),
                  QByteArray::fromStdString(z("AC3FF") + z("F9") + z("FF") + z("FA") + z("FC") + "AD3" +
                                            z("E0\x88\x81") + z("FC")));
-        QVERIFY(prompt.shown.empty());
+        QVERIFY(line.prompt.shown.empty());
     }
 
     // A newer output transport on a shared line: the folder choice goes out with the
@@ -246,17 +180,9 @@ private slots:
     void outputTransport()
     {
         using namespace GlobalExit;
-        QTemporaryDir dir;
-        QVERIFY(dir.isValid());
-        SimulatedLine line;
-        ParameterBoard registers(line.board);
-        registers.setEarlier(true);
-        RecordingPrompt prompt;
-        RecordingFileChooser files;
-        line.board.setReleaseText("03.40 - 05.08.2014 Outputtransport 4");
-        g_BusMode = 1;
-        g_BusPrefixAC = 1;
-        g_BusAddress = 3;
+        EarlierBoardLine line("03.40 - 05.08.2014 Outputtransport 4");
+        QVERIFY(line.dir.isValid());
+        UseSharedLine(1);
         line.board.setOwnAddress(3);
         QVERIFY(line.openMainPort());
         QByteArray sheet;
@@ -270,13 +196,13 @@ private slots:
             checks.expect(enabled(dialog, kUnlock) && widget(dialog, kUnlock)->isVisible(), "Unlock");
 
             click(dialog, kFolderRadios[7]);
-            checks.expect(setAndWait(line.board, dialog, kSetFlags), "flag Set not received");
-            checks.expect(setAndWait(line.board, dialog, kUnlock), "Unlock not received");
+            checks.expect(clickAndWait(line.board, dialog, kSetFlags), "flag Set not received");
+            checks.expect(clickAndWait(line.board, dialog, kUnlock), "Unlock not received");
             checks.expect(!widget(dialog, kUnlock)->isVisible(), "Unlock still shown");
             click(dialog, kFolderRadios[0]);
             click(dialog, kGet);
             checks.expect(checked(dialog, kFolderRadios[7]), "folder after Get");
-            sheet = saveSheet(dialog, kSave, files, dir);
+            sheet = saveSheet(dialog, kSave, line);
             dialog->accept();
         });
         QVERIFY(run.ran);
@@ -284,9 +210,9 @@ private slots:
         QCOMPARE(received(line.board),
                  QByteArray::fromStdString(z("AC3FF") + z("AC3F9") + z("AC3FF") + z("AC3FA") + z("AC3FB") + "AC3" +
                                            z("E2\x85\xA7") + "AC3" + z("A2") + z("AC3FB")));
-        QCOMPARE(files.asked.at(0).initialName, std::string("Output 123456"));
+        QCOMPARE(line.files.asked.at(0).initialName, std::string("Output 123456"));
         QVERIFY(sheet.endsWith("-------------------------\r\nConnected Folder = Neopost DS-200\r\n"));
-        QVERIFY(prompt.shown.empty());
+        QVERIFY(line.prompt.shown.empty());
     }
 
     void cleanup() { ResetSharedState(); }
