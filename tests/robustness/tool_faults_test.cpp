@@ -1244,13 +1244,17 @@ std::vector<ToolRow> rows()
                          flashXC800(FlashFault::OnceLoaded, l, r);
                      }});
     }
-    // While the image goes out: a block the loader does not confirm stops the run.
+    // While the image goes out: a block the loader does not confirm stops the run. A line
+    // that vanishes is found by the wait for the confirmation or, when it goes while a
+    // block is being sent, by the block's next write: one message either way.
     for (Fault f : kFaults) {
         const char* message = f == Fault::Garbage || f == Fault::Endless ? "Cannot write flash"
                                                                          : "Timeout by writting to flash";
-        t.push_back({"FlashC165Blocks", f, {message}, 0, [](FaultyLine& l, const ToolRow& r) {
-                         flashC165(FlashFault::AfterFirstBlock, l, r);
-                     }});
+        auto run = [](FaultyLine& l, const ToolRow& r) { flashC165(FlashFault::AfterFirstBlock, l, r); };
+        if (lineSurvives(f))
+            t.push_back({"FlashC165Blocks", f, {message}, 0, run});
+        else
+            t.push_back({"FlashC165Blocks", f, {message, "Cannot send data to COM-Port"}, 1, run});
     }
     for (Fault f : kFaults) {
         std::vector<std::string> messages;

@@ -280,7 +280,12 @@ TEST_F(SnifferThreads, WindowClearingWhileBothPortsStream)
     }
     streaming = false;
     sender.join();
-    std::this_thread::sleep_for(50ms);
+    // The readers take what is still on its way (on a loaded machine that can be a while);
+    // the window is cleared once nothing more has come for 100 ms.
+    for (int quiet = 0, i = 0; quiet < 20 && i < 2000; ++i) {
+        quiet = TakeSnifferOutput().pieces.empty() ? quiet + 1 : 0;
+        std::this_thread::sleep_for(5ms);
+    }
     ClearSnifferLines();
     TakeSnifferOutput();
     line.tapB().send(std::string(20, 'b'));
