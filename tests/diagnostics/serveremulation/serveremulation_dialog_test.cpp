@@ -12,7 +12,6 @@
 #include "serveridentifiers.h"
 #include "servermachine.h"
 #include "splashwnd.h"
-#include "toolhooks.h"
 
 #include <QAction>
 #include <QDir>
@@ -51,25 +50,16 @@ private slots:
         m_dir = std::make_unique<QTemporaryDir>();
         QVERIFY(m_dir->isValid());
         QDir::setCurrent(m_dir->path());
-        QFile cfg(QStringLiteral("COM.CFG"));
-        QVERIFY(cfg.open(QIODevice::WriteOnly));
-        cfg.write("[COM-CFG]\r\nCOM=5\r\nPortTimeout=1.000000\r\n");
-        cfg.close();
-        m_line = std::make_unique<SimulatedLine>(5);
-        m_machine = std::make_unique<ServerMachine>(m_line->board);
-        m_prompt = std::make_unique<RecordingPrompt>();
-        toolHooks() = ToolHooks{};
-        InstallServerEmulationTools();
+        m_tool = std::make_unique<ToolTestLine>(InstallServerEmulationTools);
+        m_machine = std::make_unique<ServerMachine>(m_tool->line.board);
         setPrinter(path("sheet.pdf"));
     }
     void cleanup()
     {
         setDefaultPrinterSource({});
         g_SheetPrinter = ChosenPrinter();
-        m_prompt.reset();
         m_machine.reset();
-        m_line.reset();
-        toolHooks() = ToolHooks{};
+        m_tool.reset();
         m_dir.reset();
     }
 
@@ -129,7 +119,7 @@ private slots:
         QCOMPARE(after, QStringLiteral("Close"));
         QVERIFY(startEnabledAfter);
         QVERIFY(!g_ComHandle);
-        QVERIFY(m_prompt->shown.empty());
+        QVERIFY(m_tool->prompt.shown.empty());
         const std::vector<std::string> expected{ServerIdentifier(0), "NAK", ServerIdentifier(1),
                                                 ServerIdentifier(2)};
         QCOMPARE(answers, expected);
@@ -186,7 +176,7 @@ private slots:
         frame.action(32816)->trigger();
         QCOMPARE(answer, std::string("NAK"));
         QCOMPARE(statusLine.count("Printer refused the job \"Tavo Sheet\""), size_t(1));
-        QVERIFY(m_prompt->shown.empty());
+        QVERIFY(m_tool->prompt.shown.empty());
 
         setDefaultPrinterSource([](ChosenPrinter&) { return false; });
         QString afterStart;
@@ -198,7 +188,7 @@ private slots:
             button(w, 1)->click();
         });
         frame.action(32816)->trigger();
-        QCOMPARE(m_prompt->texts(), std::vector<std::string>{"Cannot open printer port"});
+        QCOMPARE(m_tool->prompt.texts(), std::vector<std::string>{"Cannot open printer port"});
         QCOMPARE(afterStart, QStringLiteral("close"));
         QVERIFY(startEnabled);
         QCOMPARE(m_machine->answers().size(), size_t(1));
@@ -238,9 +228,9 @@ private slots:
         QVERIFY(!dialog || !dialog->isVisible());
         QCOMPARE(g_ServerRunning, 0);
         QVERIFY(!g_ComHandle);
-        QVERIFY(m_prompt->shown.empty());
+        QVERIFY(m_tool->prompt.shown.empty());
         // Nothing was asked, nothing answered.
-        QVERIFY(m_line->board.received().empty());
+        QVERIFY(m_tool->line.board.received().empty());
     }
 
 private:
@@ -260,9 +250,8 @@ private:
     }
 
     std::unique_ptr<QTemporaryDir> m_dir;
-    std::unique_ptr<SimulatedLine> m_line;
+    std::unique_ptr<ToolTestLine> m_tool;
     std::unique_ptr<ServerMachine> m_machine;
-    std::unique_ptr<RecordingPrompt> m_prompt;
 };
 
 QTEST_MAIN(ServerEmulationDialog)

@@ -1,7 +1,10 @@
 #include "guitest.h"
 
+#include "toolhooks.h"
+
 #include <QElapsedTimer>
 #include <QTest>
+#include <cstdio>
 
 SimulatedLine::SimulatedLine(unsigned port) : m_port(port)
 {
@@ -23,6 +26,33 @@ bool SimulatedLine::openMainPort()
 {
     return OpenComPort(m_port, &g_ComHandle, g_LineSettings.baud, g_LineSettings.dataBits,
                        g_LineSettings.parity, g_LineSettings.stopBits);
+}
+
+namespace {
+
+unsigned writeMainPortConfig()
+{
+    std::FILE* f = std::fopen("COM.CFG", "wb");
+    if (f) {
+        std::fputs("[COM-CFG]\r\nCOM=5\r\nPortTimeout=1.000000\r\n", f);
+        std::fclose(f);
+    } else {
+        qWarning("cannot write COM.CFG");
+    }
+    return 5;
+}
+
+} // namespace
+
+ToolTestLine::ToolTestLine(void (*install)()) : line(writeMainPortConfig())
+{
+    toolHooks() = ToolHooks{};
+    install();
+}
+
+ToolTestLine::~ToolTestLine()
+{
+    toolHooks() = ToolHooks{};
 }
 
 void WhenModal(std::function<void(QWidget*)> action, int timeoutMs)

@@ -27,6 +27,18 @@ private:
     unsigned m_port;
 };
 
+// What a tool's dialog test on one simulated line sets up before each test: COM.CFG in
+// the current folder naming COM5 with a one-second time-out, the line, recorded prompts,
+// and only the tools `install` puts in the menu. A simulated device made on the line's
+// board goes before this does.
+class ToolTestLine {
+public:
+    explicit ToolTestLine(void (*install)());
+    ~ToolTestLine();
+    SimulatedLine line;
+    RecordingPrompt prompt;
+};
+
 // Runs action on the next modal dialog that comes up (polls for it), so a test can
 // drive a dialog that the code under test runs with exec().
 void WhenModal(std::function<void(QWidget*)> action, int timeoutMs = 10000);

@@ -5,12 +5,10 @@
 #include "mainframe.h"
 #include "qtseams.h"
 #include "splashwnd.h"
-#include "toolhooks.h"
 
 #include <QAction>
 #include <QDialog>
 #include <QDir>
-#include <QFile>
 #include <QLabel>
 #include <QPushButton>
 #include <QTemporaryDir>
@@ -37,22 +35,13 @@ private slots:
     }
     void init()
     {
-        QFile cfg(QStringLiteral("COM.CFG"));
-        QVERIFY(cfg.open(QIODevice::WriteOnly));
-        cfg.write("[COM-CFG]\r\nCOM=5\r\nPortTimeout=1.000000\r\n");
-        cfg.close();
-        m_line = std::make_unique<SimulatedLine>(5);
-        m_feeder = std::make_unique<FeederDevice>(m_line->board);
-        m_prompt = std::make_unique<RecordingPrompt>();
-        toolHooks() = ToolHooks{};
-        InstallFeederTools();
+        m_tool = std::make_unique<ToolTestLine>(InstallFeederTools);
+        m_feeder = std::make_unique<FeederDevice>(m_tool->line.board);
     }
     void cleanup()
     {
-        m_prompt.reset();
         m_feeder.reset();
-        m_line.reset();
-        toolHooks() = ToolHooks{};
+        m_tool.reset();
     }
 
     // The buttons put their bytes on the line; a multi-card run feeds every card, counts
@@ -74,11 +63,11 @@ private slots:
         });
         frame.action(32775)->trigger();
         QCOMPARE(count, QStringLiteral("count = 3"));
-        QCOMPARE(m_prompt->texts(), std::vector<std::string>{"No cards in Feeder"});
+        QCOMPARE(m_tool->prompt.texts(), std::vector<std::string>{"No cards in Feeder"});
         QCOMPARE(m_feeder->enables(), 1);
         QCOMPARE(m_feeder->inits(), 1);
         QCOMPARE(m_feeder->cards(), 0);
-        const auto texts = m_line->board.requestTexts();
+        const auto texts = m_tool->line.board.requestTexts();
         QCOMPARE(std::count(texts.begin(), texts.end(), std::string("04")), 3);
         QVERIFY(!g_ComHandle);
         QCOMPARE(g_Busy, 0);
@@ -101,16 +90,15 @@ private slots:
         });
         frame.action(32775)->trigger();
         QVERIFY(closed);
-        QVERIFY(m_prompt->shown.empty());
+        QVERIFY(m_tool->prompt.shown.empty());
         QCOMPARE(m_feeder->cards(), 5);
         QVERIFY(!g_ComHandle);
     }
 
 private:
     QTemporaryDir m_dir;
-    std::unique_ptr<SimulatedLine> m_line;
+    std::unique_ptr<ToolTestLine> m_tool;
     std::unique_ptr<FeederDevice> m_feeder;
-    std::unique_ptr<RecordingPrompt> m_prompt;
 };
 
 QTEST_MAIN(FeederDialogTest)

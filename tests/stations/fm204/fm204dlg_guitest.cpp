@@ -5,11 +5,9 @@
 #include "mainframe.h"
 #include "qtseams.h"
 #include "splashwnd.h"
-#include "toolhooks.h"
 
 #include <QAction>
 #include <QDir>
-#include <QFile>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTemporaryDir>
@@ -27,22 +25,13 @@ private slots:
     }
     void init()
     {
-        QFile cfg(QStringLiteral("COM.CFG"));
-        QVERIFY(cfg.open(QIODevice::WriteOnly));
-        cfg.write("[COM-CFG]\r\nCOM=5\r\nPortTimeout=1.000000\r\n");
-        cfg.close();
-        m_line = std::make_unique<SimulatedLine>(5);
-        m_scanner = std::make_unique<Fm204Scanner>(m_line->board);
-        m_prompt = std::make_unique<RecordingPrompt>();
-        toolHooks() = ToolHooks{};
-        InstallFm204Tools();
+        m_tool = std::make_unique<ToolTestLine>(InstallFm204Tools);
+        m_scanner = std::make_unique<Fm204Scanner>(m_tool->line.board);
     }
     void cleanup()
     {
-        m_prompt.reset();
         m_scanner.reset();
-        m_line.reset();
-        toolHooks() = ToolHooks{};
+        m_tool.reset();
     }
 
     // A barcode in view is shown; then none is: while the scan waits Start is disabled
@@ -75,7 +64,7 @@ private slots:
         QCOMPARE(texts, (QStringList{QStringLiteral("Press <Start> for scanning"), QStringLiteral("ABC123"),
                                      QStringLiteral("cannot read barcode")}));
         QVERIFY(!startEnabledWhileWaiting);
-        QCOMPARE(m_prompt->texts(), std::vector<std::string>{"Wait until function is finished"});
+        QCOMPARE(m_tool->prompt.texts(), std::vector<std::string>{"Wait until function is finished"});
         QCOMPARE(m_scanner->triggers(), 2);
         QTRY_COMPARE(m_scanner->untriggers(), 1);
         QVERIFY(!g_ComHandle);
@@ -83,9 +72,8 @@ private slots:
 
 private:
     QTemporaryDir m_dir;
-    std::unique_ptr<SimulatedLine> m_line;
+    std::unique_ptr<ToolTestLine> m_tool;
     std::unique_ptr<Fm204Scanner> m_scanner;
-    std::unique_ptr<RecordingPrompt> m_prompt;
 };
 
 QTEST_MAIN(Fm204DialogTest)

@@ -8,13 +8,11 @@
 #include "ombreltools.h"
 #include "qtseams.h"
 #include "splashwnd.h"
-#include "toolhooks.h"
 
 #include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
-#include <QFile>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTemporaryDir>
@@ -48,22 +46,13 @@ private slots:
     }
     void init()
     {
-        QFile cfg(QStringLiteral("COM.CFG"));
-        QVERIFY(cfg.open(QIODevice::WriteOnly));
-        cfg.write("[COM-CFG]\r\nCOM=5\r\nPortTimeout=1.000000\r\n");
-        cfg.close();
-        m_line = std::make_unique<SimulatedLine>(5);
-        m_machine = std::make_unique<OmbrelMachine>(m_line->board);
-        m_prompt = std::make_unique<RecordingPrompt>();
-        toolHooks() = ToolHooks{};
-        InstallOmbrelTools();
+        m_tool = std::make_unique<ToolTestLine>(InstallOmbrelTools);
+        m_machine = std::make_unique<OmbrelMachine>(m_tool->line.board);
     }
     void cleanup()
     {
-        m_prompt.reset();
         m_machine.reset();
-        m_line.reset();
-        toolHooks() = ToolHooks{};
+        m_tool.reset();
         setBlankSheetPrinterSource({});
     }
 
@@ -92,7 +81,7 @@ private slots:
             // would already be on the wire: let it read the set request as a machine would.
             // (Should it not come, the comparison of the bytes below says so.)
             WaitUntil([&] {
-                const std::vector<uint8_t> sofar = m_line->board.received();
+                const std::vector<uint8_t> sofar = m_tool->line.board.received();
                 return std::string(sofar.begin(), sofar.end()).find("1E200019\r\n") != std::string::npos;
             });
             symbology->setCurrentIndex(11);
@@ -106,20 +95,20 @@ private slots:
         frame.action(32832)->trigger();
         QCOMPARE(seen, (QStringList{QStringLiteral("Code128"), QStringLiteral("246"), QStringLiteral("300"),
                                     QStringLiteral("19"), QStringLiteral("Cannot Read Barcode !")}));
-        const std::vector<uint8_t> bytes = m_line->board.received();
+        const std::vector<uint8_t> bytes = m_tool->line.board.received();
         const std::string received(bytes.begin(), bytes.end());
         QCOMPARE(QByteArray::fromStdString(received),
                  QByteArray("1E100246\r\n1C0\r\n1B14000\r\n1E200019\r\n1F19;00\r\n21\r\n"));
-        QCOMPARE(m_prompt->texts(),
+        QCOMPARE(m_tool->prompt.texts(),
                  (std::vector<std::string>{"Enter a positive integer.", "Cannot open printer"}));
-        QCOMPARE(m_prompt->shown.back().caption, std::string("Fehler!"));
+        QCOMPARE(m_tool->prompt.shown.back().caption, std::string("Fehler!"));
         QVERIFY(!g_ComHandle);
     }
 
     // While init waits for the machine, the close box is refused and the buttons are off.
     void closeRefusedWhileInitWaits()
     {
-        m_line->board.setFault(SimBoard::Fault::Silent);
+        m_tool->line.board.setFault(SimBoard::Fault::Silent);
         CMainFrame frame;
         frame.show();
         bool readEnabled = true;
@@ -133,16 +122,15 @@ private slots:
         });
         frame.action(32832)->trigger();
         QVERIFY(!readEnabled);
-        QCOMPARE(m_prompt->texts().front(), std::string("Wait until function is finished"));
-        QCOMPARE(m_prompt->shown.size(), size_t(2)); // then the time-out status
-        QCOMPARE(m_prompt->shown[1].text.substr(0, 2), std::string("24"));
+        QCOMPARE(m_tool->prompt.texts().front(), std::string("Wait until function is finished"));
+        QCOMPARE(m_tool->prompt.shown.size(), size_t(2)); // then the time-out status
+        QCOMPARE(m_tool->prompt.shown[1].text.substr(0, 2), std::string("24"));
     }
 
 private:
     QTemporaryDir m_dir;
-    std::unique_ptr<SimulatedLine> m_line;
+    std::unique_ptr<ToolTestLine> m_tool;
     std::unique_ptr<OmbrelMachine> m_machine;
-    std::unique_ptr<RecordingPrompt> m_prompt;
 };
 
 QTEST_MAIN(OmbrelDialogTest)
