@@ -11,6 +11,7 @@
 //   batch_step_overhead_ms      the card-mailing line's fast batch run: the run loop's time
 //                               per card beyond the time spent waiting for the simulated
 //                               sides' answers
+#include "benchsupport.h"
 #include "figures.h"
 #include "framing.h"
 #include "ptyline.h"
@@ -40,13 +41,6 @@ int64_t nowUs()
     return std::chrono::duration_cast<microseconds>(SteadyClock::now().time_since_epoch()).count();
 }
 
-double processCpuSeconds()
-{
-    timespec ts{};
-    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &ts);
-    return static_cast<double>(ts.tv_sec) + static_cast<double>(ts.tv_nsec) / 1e9;
-}
-
 double median(std::vector<double> values)
 {
     if (values.empty()) return 0.0;
@@ -72,11 +66,11 @@ bool waitCpuPercent(const std::string& folder, double* percent)
     PurgeComPort(h);
     if (!sendRequest(h, "FF")) return false;
     uint32_t count = 0;
-    const double cpu0 = processCpuSeconds();
+    const double cpu0 = ProcessCpuSeconds();
     const auto wall0 = SteadyClock::now();
     const bool ok = ReadReply(h, READ_TO_NUL, g_ReplyBuffer, &count);
     const double wall = std::chrono::duration<double>(SteadyClock::now() - wall0).count();
-    const double cpu = processCpuSeconds() - cpu0;
+    const double cpu = ProcessCpuSeconds() - cpu0;
     if (ok || wall < 1.0) return false;
     *percent = 100.0 * cpu / wall;
     return true;

@@ -1,4 +1,5 @@
 // The sniffer's reader threads on two busy lines.
+#include "benchsupport.h"
 #include "figures.h"
 #include "ptyline.h"
 
@@ -31,13 +32,6 @@ constexpr int kDrainMs = 20;            // the sniffer window's timer
 char sentByte(SnifferSide side, long n)
 {
     return static_cast<char>((side == SnifferSide::A ? 'A' : 'a') + n % 26);
-}
-
-double processCpuSeconds()
-{
-    timespec ts{};
-    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &ts);
-    return static_cast<double>(ts.tv_sec) + static_cast<double>(ts.tv_nsec) / 1e9;
 }
 
 // The two devices, in a process of their own so that the sniffer's processor time is
@@ -123,7 +117,7 @@ bool SnifferLossAndCpu(const std::string& folder, int seconds, long* lostBytes, 
 
     int pipeFds[2];
     if (pipe(pipeFds) != 0) return false;
-    const double cpu0 = processCpuSeconds();
+    const double cpu0 = ProcessCpuSeconds();
     const auto wall0 = SteadyClock::now();
     const pid_t devices = fork();
     if (devices < 0) return false;
@@ -150,7 +144,7 @@ bool SnifferLossAndCpu(const std::string& folder, int seconds, long* lostBytes, 
         linesStayed = drain() && linesStayed;
     }
     const double wall = std::chrono::duration<double>(SteadyClock::now() - wall0).count();
-    const double cpu = processCpuSeconds() - cpu0;
+    const double cpu = ProcessCpuSeconds() - cpu0;
     long result[2] = {0, 0};
     const bool reported = ::read(pipeFds[0], result, sizeof result) == sizeof result;
     ::close(pipeFds[0]);
