@@ -171,6 +171,30 @@ TEST_P(WordMode, SendsEachWordOfTheFastModeOnce)
 INSTANTIATE_TEST_SUITE_P(Table, WordMode, ::testing::ValuesIn(kImages),
                          [](const auto& p) { return std::string(p.param.name); });
 
+// The simulated loader is as strict as a real one: it programs only erased words.
+TEST(C165Run, TheSimulatedLoaderRefusesAWordProgrammedTwiceUntilItsSectorIsErased)
+{
+    SimC165 board;
+    ASSERT_EQ(board.take({0}), std::vector<uint8_t>{0xB5});
+    board.take(std::vector<uint8_t>(g_C165PreLoader.begin(), g_C165PreLoader.end()));
+    ASSERT_EQ(board.take(std::vector<uint8_t>(g_C165Loader.begin(), g_C165Loader.end())),
+              std::vector<uint8_t>{'A'});
+    const std::vector<uint8_t> erase{'1', 0, 0, 0, 0};
+    const std::vector<uint8_t> word{'2', 0x00, 0x01, 0, 0, 0x12, 0xFF};
+    ASSERT_EQ(board.take(erase), std::vector<uint8_t>{'1'});
+    EXPECT_EQ(board.take(word), std::vector<uint8_t>{'2'});
+    // The same value again, which would read back as written: still refused.
+    EXPECT_EQ(board.take(word), std::vector<uint8_t>{'E'});
+    // The next word through '3', then that one again from a new first word.
+    EXPECT_EQ(board.take({'3', 0x34, 0x56}), std::vector<uint8_t>{'3'});
+    EXPECT_EQ(board.take({'2', 0x02, 0x01, 0, 0, 0xFF, 0xFF}), std::vector<uint8_t>{'E'});
+    ASSERT_EQ(board.take(erase), std::vector<uint8_t>{'1'});
+    EXPECT_EQ(board.take(word), std::vector<uint8_t>{'2'});
+    EXPECT_EQ(board.flash()[0x100], 0x12);
+    EXPECT_EQ(board.flash()[0x102], 0xFF);
+    EXPECT_TRUE(board.protocolErrors().empty());
+}
+
 TEST(C165Run, EachLoaderImageGoesOutOneBytePerWriteAndMatchesTheController)
 {
     for (bool fast : {true, false}) {
