@@ -1,12 +1,13 @@
 // The Intel HEX reader over any text, with the C165 tool's flash: a file is refused with
 // a reason, or its image holds exactly its data records' bytes inside the flash, the
-// blocks of the fast mode reassemble to the image, the words of the word mode carry the
-// records' bytes, and everything sent lies in a sector marked for erase.
+// blocks of the fast mode reassemble to the image, the words of the word mode hold it with
+// each word once, and everything sent lies in a sector marked for erase.
 #include "hexfile.h"
 #include "c165image.h"
 #include "fuzzrun.h"
 #include "fuzztarget.h"
 
+#include <set>
 #include <string>
 
 QUORVEL_FUZZ_TARGET(hexfile)
@@ -79,18 +80,22 @@ QUORVEL_FUZZ_TARGET(hexfile)
     }
     FUZZ_CHECK(covered == image->byteTotal());
 
-    // The words of each record: its bytes where they lie, the rest the image's or erased.
-    for (const HexRecord& r : image->records()) {
-        if (r.type != 0 || r.data.empty()) continue;
-        const C165Words w = C165RecordWords(r, *image);
+    // The words of the word mode: whole words, each of them once, every byte the image's or
+    // erased; together they hold every byte of the image, each in the frames of one record.
+    std::set<uint32_t> words;
+    uint64_t inWords = 0, recordBytes = 0;
+    for (const C165Words& w : C165WordFrames(*image)) {
         FUZZ_CHECK(w.address % 2 == 0 && w.bytes.size() % 2 == 0);
-        FUZZ_CHECK(w.address <= r.address && w.address + w.bytes.size() >= r.address + r.data.size());
-        FUZZ_CHECK(w.bytes.size() <= r.data.size() + 2);
+        recordBytes += w.recordBytes;
         for (size_t k = 0; k < w.bytes.size(); ++k) {
             const uint32_t a = w.address + static_cast<uint32_t>(k);
+            FUZZ_CHECK(k % 2 != 0 || words.insert(a).second);
+            FUZZ_CHECK(k % 2 != 0 || image->byteAt(a) || image->byteAt(a + 1)); // no word of gap only
             const auto want = image->byteAt(a);
             FUZZ_CHECK(w.bytes[k] == (want ? *want : 0xFF));
             FUZZ_CHECK(erased(a));
+            if (want) ++inWords;
         }
     }
+    FUZZ_CHECK(inWords == image->byteTotal() && recordBytes == image->byteTotal());
 }

@@ -60,6 +60,7 @@ SimC165::SimC165(uint32_t seed, uint8_t identification) : m_identification(ident
         std::memcpy(&m_flash[i], &z, 8);
     }
     m_initial = m_flash;
+    m_programmed.assign(kFlashSize / 2, false);
 }
 
 void SimC165::setIdentification(uint8_t byte)
@@ -224,6 +225,7 @@ uint8_t SimC165::erase(uint32_t address)
     for (int s = 0; s < kSectors; ++s) {
         if (kSectorStart[s] != address) continue;
         std::fill(m_flash.begin() + kSectorStart[s], m_flash.begin() + sectorEnd(s), 0xFF);
+        std::fill(m_programmed.begin() + kSectorStart[s] / 2, m_programmed.begin() + sectorEnd(s) / 2, false);
         m_erased.push_back(s);
         event("erased sector " + std::to_string(s) + " at " + hex(address));
         return '1';
@@ -238,11 +240,17 @@ uint8_t SimC165::program(uint32_t address, const uint8_t* bytes, size_t count, u
         event("write of " + std::to_string(count) + " bytes at " + hex(address) + " refused");
         return 'E';
     }
+    for (size_t i = 0; i < count; i += 2) {
+        if (!m_programmed[(address + i) / 2]) continue;
+        event("word at " + hex(address + static_cast<uint32_t>(i)) + " programmed twice");
+        return 'E';
+    }
     bool verified = true;
     for (size_t i = 0; i < count; ++i) {
         uint8_t& cell = m_flash[address + i];
         cell &= bytes[i]; // NOR flash: programming only clears bits
         verified = verified && cell == bytes[i];
+        m_programmed[(address + i) / 2] = true;
     }
     if (okAnswer != '3') event("programmed " + std::to_string(count) + " bytes at " + hex(address));
     if (!verified) event("write at " + hex(address) + " does not read back");

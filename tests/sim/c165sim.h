@@ -15,7 +15,9 @@
 // the flash tool on an 11-sector NOR flash of 512 KB seeded with random bytes: an erase
 // sets a sector to 0xFF, programming can only clear bits, and a byte that does not read
 // back as written is a write error ('E'). Words (and blocks) must start on an even
-// address and hold whole words.
+// address and hold whole words. Like a loader that programs only erased words, it refuses
+// ('E', nothing written) a word that was programmed since its sector's last erase, even
+// with the same value.
 class SimC165 {
 public:
     static constexpr uint32_t kFlashSize = 0x80000;
@@ -75,6 +77,7 @@ private:
     bool m_ended = false;
     std::vector<uint8_t> m_flash;
     std::vector<uint8_t> m_initial;
+    std::vector<bool> m_programmed; // per word: programmed since its sector's last erase
     std::vector<int> m_erased;
     std::map<char, int> m_frameCount;
     std::map<std::pair<char, int>, std::optional<uint8_t>> m_answers;

@@ -285,9 +285,7 @@ bool C165FlashTool::programBlocks()
 bool C165FlashTool::programWords(const HexImage& image)
 {
     g_BytesProgrammed = 0;
-    for (const HexRecord& record : image.records()) {
-        if (record.type != 0 || record.data.empty()) continue;
-        const C165Words words = C165RecordWords(record, image);
+    for (const C165Words& words : C165WordFrames(image)) {
         for (size_t k = 0; k < words.bytes.size(); k += 2) {
             std::vector<uint8_t> frame;
             if (k == 0) {
@@ -311,7 +309,7 @@ bool C165FlashTool::programWords(const HexImage& image)
                 return false;
             }
         }
-        g_BytesProgrammed += static_cast<uint32_t>(record.data.size());
+        g_BytesProgrammed += words.recordBytes;
         m_members.progress =
             g_HexByteTotal == 0 ? 100 : static_cast<int>(100ull * g_BytesProgrammed / g_HexByteTotal);
         g_FlashTicks = static_cast<uint32_t>(m_members.progress);

@@ -1,6 +1,7 @@
 #include "c165image.h"
 
 #include <algorithm>
+#include <unordered_set>
 
 const uint32_t g_SectorStart[kC165SectorCount] = {0x00000, 0x04000, 0x06000, 0x08000, 0x10000, 0x20000,
                                                   0x30000, 0x40000, 0x50000, 0x60000, 0x70000};
@@ -85,15 +86,31 @@ void LoadHexBlocks(const HexImage& image)
     g_HexBlockCount = static_cast<uint32_t>(g_HexBlocks.size());
 }
 
-C165Words C165RecordWords(const HexRecord& record, const HexImage& image)
+std::vector<C165Words> C165WordFrames(const HexImage& image)
 {
-    C165Words words;
-    words.address = record.address & ~1u;
-    if (record.type != 0 || record.data.empty()) return words;
-    const uint32_t end = (record.address + static_cast<uint32_t>(record.data.size()) + 1) & ~1u;
-    for (uint32_t a = words.address; a < end; ++a)
-        words.bytes.push_back(byteOrErased(image, a));
-    return words;
+    std::vector<C165Words> frames;
+    // Records never overlap, so only a record's first and last word can hold another
+    // record's byte; those are the words to remember.
+    std::unordered_set<uint32_t> sentEdges;
+    for (const HexRecord& record : image.records()) {
+        if (record.type != 0 || record.data.empty()) continue;
+        const uint32_t size = static_cast<uint32_t>(record.data.size());
+        uint32_t first = record.address & ~1u;
+        uint32_t end = (record.address + size + 1) & ~1u;
+        if (sentEdges.count(first)) first += 2;
+        if (end > first && sentEdges.count(end - 2)) end -= 2;
+        C165Words words;
+        words.address = first;
+        words.recordBytes = size;
+        for (uint32_t a = first; a < end; ++a)
+            words.bytes.push_back(byteOrErased(image, a));
+        if (end > first) {
+            sentEdges.insert(first);
+            sentEdges.insert(end - 2);
+        }
+        frames.push_back(std::move(words));
+    }
+    return frames;
 }
 
 void ResetC165Image()

@@ -48,13 +48,20 @@ void ScanHexSectors(const HexImage& image);
 // The image as blocks of up to 256 bytes in address order, covering every data byte once.
 void LoadHexBlocks(const HexImage& image);
 
-// The words of one data record for the word mode: the even address of its first word and
-// the bytes of its words, two per word.
+// What the word mode sends for one data record: the even address of its first word, the
+// bytes of its words (two per word) and the record's own byte count (the progress).
 struct C165Words {
     uint32_t address = 0;
     std::vector<uint8_t> bytes;
+    uint32_t recordBytes = 0;
 };
-C165Words C165RecordWords(const HexRecord& record, const HexImage& image);
+
+// The word mode's words, one entry per data record with data, in file order. The loader
+// programs only erased words, so every word goes out once: a word that two records share
+// (one's last byte opens it, the other's first byte closes it) goes with the first of them
+// in the file and holds the bytes of both. A record whose every word went
+// with its neighbours sends nothing (its bytes are empty).
+std::vector<C165Words> C165WordFrames(const HexImage& image);
 
 // Back to nothing loaded (tests use it between cases).
 void ResetC165Image();

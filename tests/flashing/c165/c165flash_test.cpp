@@ -6,6 +6,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <array>
+#include <map>
+
 namespace {
 
 std::string lines(std::initializer_list<std::string> l)
@@ -30,6 +34,11 @@ struct ImageCase {
     const char* name;
     std::string text;
 };
+
+void PrintTo(const ImageCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
 
 struct ImageRun {
     ImageCase image;
@@ -70,6 +79,16 @@ const ImageCase kImages[] = {
     {"records_out_of_address_order",
      HexFileFor({{0x60000, Pattern(300, 11)}, {0x0000, Pattern(40, 12)}, {0x20000, Pattern(1000, 13)}}, 32)},
     {"many_blocks", HexFileFor({{0x30000, Pattern(5000, 14)}}, 64)},
+    // Records that meet inside a word: each such word holds bytes of two records.
+    {"adjacent_odd_records", lines({HexData(0x2020, Pattern(3, 15)), HexData(0x2023, Pattern(4, 16)),
+                                    HexData(0x2027, Pattern(9, 17)), HexEnd()})},
+    {"adjacent_odd_records_out_of_file_order",
+     lines({HexData(0x2027, Pattern(9, 18)), HexData(0x2023, Pattern(4, 19)), HexData(0x2020, Pattern(3, 20)),
+            HexEnd()})},
+    {"one_byte_records_inside_shared_words",
+     lines({HexData(0x3000, Pattern(3, 21)), HexData(0x3003, {0x5A}), HexData(0x3005, {0xA5}),
+            HexData(0x3004, {0x3C}), HexEnd()})},
+    {"odd_records_across_sectors", HexFileFor({{0x3FF1, Pattern(40, 22)}, {0xFFF3, Pattern(29, 23)}}, 7)},
 };
 
 std::vector<ImageRun> imageRuns()
@@ -84,6 +103,97 @@ std::vector<ImageRun> imageRuns()
 INSTANTIATE_TEST_SUITE_P(Table, GeneratedImages, ::testing::ValuesIn(imageRuns()), [](const auto& p) {
     return std::string(p.param.image.name) + (p.param.fast ? "_fast" : "_word");
 });
+
+// The words as the line carries them, in order: from the word frames ('2' with the
+// address, '3' for the next word) or from the blocks ('4', address, count, data).
+using WireWords = std::vector<std::pair<uint32_t, std::array<uint8_t, 2>>>;
+
+WireWords wordsOnTheLine(const C165Bench& bench, bool fast)
+{
+    const auto& writes = bench.line->writes;
+    auto address = [](const std::vector<uint8_t>& b, size_t at) {
+        return uint32_t(b[at]) | uint32_t(b[at + 1]) << 8 | uint32_t(b[at + 2]) << 16 |
+               uint32_t(b[at + 3]) << 24;
+    };
+    WireWords words;
+    uint32_t next = 0;
+    // The frames follow the zero byte and the two loader images.
+    for (size_t i = 1 + 32 + (fast ? g_C165LoaderFast.size() : g_C165Loader.size()); i < writes.size(); ++i) {
+        const auto& w = writes[i];
+        if (!fast && w.size() == 7 && w[0] == '2') {
+            words.push_back({address(w, 1), {w[5], w[6]}});
+            next = address(w, 1) + 2;
+        } else if (!fast && w.size() == 3 && w[0] == '3') {
+            words.push_back({next, {w[1], w[2]}});
+            next += 2;
+        } else if (fast && w == std::vector<uint8_t>{'4'} && i + 3 < writes.size()) {
+            const auto& data = writes[i + 3];
+            for (size_t k = 0; k + 1 < data.size(); k += 2)
+                words.push_back({address(writes[i + 1], 0) + uint32_t(k), {data[k], data[k + 1]}});
+            i += 3;
+        }
+    }
+    return words;
+}
+
+class WordMode : public ::testing::TestWithParam<ImageCase> {};
+
+// The word mode programs what the fast mode programs: every word of the image once, with
+// the bytes of each record that has a byte in it. A loader that programs only erased words
+// refuses a word sent twice.
+TEST_P(WordMode, SendsEachWordOfTheFastModeOnce)
+{
+    const uint32_t seed = static_cast<uint32_t>(std::hash<std::string>{}(GetParam().name));
+    C165Bench word(seed);
+    word.useFile(GetParam().text);
+    word.flash(false);
+    C165Bench fast(seed);
+    fast.useFile(GetParam().text);
+    fast.flash(true);
+
+    const WireWords sent = wordsOnTheLine(word, false);
+    std::map<uint32_t, int> times;
+    for (const auto& w : sent)
+        ++times[w.first];
+    for (const auto& [address, n] : times)
+        EXPECT_EQ(n, 1) << "word 0x" << std::hex << address << " sent " << std::dec << n << " times";
+    WireWords sorted = sent;
+    std::stable_sort(sorted.begin(), sorted.end(),
+                     [](const auto& a, const auto& b) { return a.first < b.first; });
+    EXPECT_EQ(sorted, wordsOnTheLine(fast, true));
+
+    EXPECT_TRUE(word.prompt.shown.empty()) << word.prompt.texts().front();
+    EXPECT_EQ(word.lamp(), FlashLamp::Green);
+    word.expectFlashed(word.image());
+    EXPECT_TRUE(word.board.flash() == fast.board.flash());
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, WordMode, ::testing::ValuesIn(kImages),
+                         [](const auto& p) { return std::string(p.param.name); });
+
+// The simulated loader is as strict as a real one: it programs only erased words.
+TEST(C165Run, TheSimulatedLoaderRefusesAWordProgrammedTwiceUntilItsSectorIsErased)
+{
+    SimC165 board;
+    ASSERT_EQ(board.take({0}), std::vector<uint8_t>{0xB5});
+    board.take(std::vector<uint8_t>(g_C165PreLoader.begin(), g_C165PreLoader.end()));
+    ASSERT_EQ(board.take(std::vector<uint8_t>(g_C165Loader.begin(), g_C165Loader.end())),
+              std::vector<uint8_t>{'A'});
+    const std::vector<uint8_t> erase{'1', 0, 0, 0, 0};
+    const std::vector<uint8_t> word{'2', 0x00, 0x01, 0, 0, 0x12, 0xFF};
+    ASSERT_EQ(board.take(erase), std::vector<uint8_t>{'1'});
+    EXPECT_EQ(board.take(word), std::vector<uint8_t>{'2'});
+    // The same value again, which would read back as written: still refused.
+    EXPECT_EQ(board.take(word), std::vector<uint8_t>{'E'});
+    // The next word through '3', then that one again from a new first word.
+    EXPECT_EQ(board.take({'3', 0x34, 0x56}), std::vector<uint8_t>{'3'});
+    EXPECT_EQ(board.take({'2', 0x02, 0x01, 0, 0, 0xFF, 0xFF}), std::vector<uint8_t>{'E'});
+    ASSERT_EQ(board.take(erase), std::vector<uint8_t>{'1'});
+    EXPECT_EQ(board.take(word), std::vector<uint8_t>{'2'});
+    EXPECT_EQ(board.flash()[0x100], 0x12);
+    EXPECT_EQ(board.flash()[0x102], 0xFF);
+    EXPECT_TRUE(board.protocolErrors().empty());
+}
 
 TEST(C165Run, EachLoaderImageGoesOutOneBytePerWriteAndMatchesTheController)
 {

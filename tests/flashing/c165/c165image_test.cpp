@@ -146,23 +146,28 @@ TEST(FastModeBlocks, ANewLoadReplacesTheLastOne)
     EXPECT_EQ(blockData(g_HexBlocks[0]), Pattern(2, 7));
 }
 
-TEST(WordModeWords, OddRecordsTakeTheirNeighbourOrTheErasedValue)
+TEST(WordModeWords, AWordTwoRecordsShareGoesOnceWithBothRecordsBytes)
 {
-    const HexImage image = imageOf(lines({HexData(0x100, {1, 2, 3}), HexData(0x103, {4}),
-                                          HexData(0x201, {5, 6}), HexData(0x300, {}), HexEnd()}));
-    const auto& r = image.records();
+    const HexImage image =
+        imageOf(lines({HexData(0x100, {1, 2, 3}), HexData(0x103, {4}), HexData(0x201, {5, 6}),
+                       HexData(0x300, {}), HexData(0x407, {7, 8}), HexData(0x404, {9, 10, 11}), HexEnd()}));
+    const auto w = C165WordFrames(image);
+    ASSERT_EQ(w.size(), 5u); // a record without data sends nothing
     // 3 bytes: the second word ends with the next record's byte, not a checksum.
-    C165Words w = C165RecordWords(r[0], image);
-    EXPECT_EQ(w.address, 0x100u);
-    EXPECT_EQ(w.bytes, (std::vector<uint8_t>{1, 2, 3, 4}));
-    // A record that starts on an odd address: its word begins with the byte before it.
-    w = C165RecordWords(r[1], image);
-    EXPECT_EQ(w.address, 0x102u);
-    EXPECT_EQ(w.bytes, (std::vector<uint8_t>{3, 4}));
-    w = C165RecordWords(r[2], image);
-    EXPECT_EQ(w.address, 0x200u);
-    EXPECT_EQ(w.bytes, (std::vector<uint8_t>{0xFF, 5, 6, 0xFF}));
-    EXPECT_TRUE(C165RecordWords(r[3], image).bytes.empty()); // no data, no word
+    EXPECT_EQ(w[0].address, 0x100u);
+    EXPECT_EQ(w[0].bytes, (std::vector<uint8_t>{1, 2, 3, 4}));
+    EXPECT_EQ(w[0].recordBytes, 3u);
+    // Its only word went with the record before it.
+    EXPECT_TRUE(w[1].bytes.empty());
+    EXPECT_EQ(w[1].recordBytes, 1u);
+    // Nothing around it: the bytes of its words that no record gives stay erased.
+    EXPECT_EQ(w[2].address, 0x200u);
+    EXPECT_EQ(w[2].bytes, (std::vector<uint8_t>{0xFF, 5, 6, 0xFF}));
+    // The first in the file takes the shared word, whichever lies lower.
+    EXPECT_EQ(w[3].address, 0x406u);
+    EXPECT_EQ(w[3].bytes, (std::vector<uint8_t>{11, 7, 8, 0xFF}));
+    EXPECT_EQ(w[4].address, 0x404u);
+    EXPECT_EQ(w[4].bytes, (std::vector<uint8_t>{9, 10}));
 }
 
 } // namespace
