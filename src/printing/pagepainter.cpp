@@ -1,10 +1,12 @@
 #include "pagepainter.h"
 
 #include "barcodes.h"
+#include "printresolution.h"
 #include "qtseams.h"
 
 #include <QFontDatabase>
 #include <QFontMetricsF>
+#include <QPrinter>
 #include <algorithm>
 #include <cmath>
 
@@ -32,6 +34,14 @@ int PrintFontHeight(int size, int dpiY)
     return mulDiv(size, dpiY, -183);
 }
 
+int FontResolutionOf(const QPaintDevice* device, double dpiY)
+{
+    const auto* printer = dynamic_cast<const QPrinter*>(device);
+    if (!printer) return static_cast<int>(std::lround(dpiY));
+    if (printer->outputFormat() == QPrinter::PdfFormat) return FontResolution(0);
+    return FontResolution(QueueResolution(printer->printerName().toStdString()));
+}
+
 bool FontInstalled(const QString& face)
 {
     return QFontDatabase::families().contains(face, Qt::CaseInsensitive);
@@ -49,7 +59,8 @@ void InstallPrintFontSubstitutions()
 }
 
 PagePainter::PagePainter(QPainter& painter, double dpiX, double dpiY)
-    : m_painter(painter), m_dpiX(dpiX > 0 ? dpiX : 96), m_dpiY(dpiY > 0 ? dpiY : 96)
+    : m_painter(painter), m_dpiX(dpiX > 0 ? dpiX : 96), m_dpiY(dpiY > 0 ? dpiY : 96),
+      m_fontDpiY(FontResolutionOf(painter.device(), m_dpiY))
 {
     InstallPrintFontSubstitutions();
     selectFont(PrintFont{QStringLiteral("Arial"), 10});
@@ -66,7 +77,7 @@ void PagePainter::selectFont(const PrintFont& font)
         m_face = Face::DataMatrix;
     if (m_face != Face::Text) return;
 
-    const int height = font.height != 0 ? font.height : PrintFontHeight(font.size, static_cast<int>(m_dpiY));
+    const int height = font.height != 0 ? font.height : PrintFontHeight(font.size, m_fontDpiY);
     const double pixels = std::abs(height) * m_dpiY / 254.0;
     QFont f(font.face);
     f.setWeight(static_cast<QFont::Weight>(std::clamp(font.weight, 100, 900)));

@@ -7,8 +7,9 @@
 #include <string>
 
 // A font as the page code asks for it. The character height follows the printer:
-// size * vertical pixels per inch / 183 page units (rounded), unless height gives it in
-// page units (negative: character height, positive: cell height).
+// size * vertical dots per inch / 183 page units (rounded, at the resolution PagePainter
+// computes fonts for), unless height gives it in page units (negative: character height,
+// positive: cell height).
 struct PrintFont {
     QString face;
     int size = 10;
@@ -25,6 +26,10 @@ int PrintFontHeight(int size, int dpiY);
 // printable area (or of the widget) and y growing upwards, so every point on the page
 // has y <= 0. Texts are placed by the top-left corner of their character cell.
 //
+// On a printer the font heights are computed for the resolution of its queue
+// (printresolution.h; 600 dpi for a PDF file), not for the resolution Qt draws at; on a
+// widget for the widget's.
+//
 // The barcode faces "Code-39-25" and "MRV Datamatrix" are drawn as the symbols they
 // stand for when no such font is installed.
 class PagePainter {
@@ -34,6 +39,7 @@ public:
     QPainter& painter() { return m_painter; }
     double dpiX() const { return m_dpiX; }
     double dpiY() const { return m_dpiY; }
+    int fontDpiY() const { return m_fontDpiY; } // what font heights are computed for
     QPointF toDevice(double x, double y) const { return {x * m_dpiX / 254.0, -y * m_dpiY / 254.0}; }
     double toPageX(double deviceX) const { return deviceX * 254.0 / m_dpiX; }
     double toPageY(double deviceY) const { return -deviceY * 254.0 / m_dpiY; }
@@ -54,9 +60,14 @@ private:
     QPainter& m_painter;
     double m_dpiX;
     double m_dpiY;
+    int m_fontDpiY;
     PrintFont m_font;
     Face m_face = Face::Text;
 };
+
+// The vertical resolution a page's font heights are computed for on a device drawn at
+// dpiY: on a printer FontResolution of its queue's (none for a PDF file), else dpiY.
+int FontResolutionOf(const QPaintDevice* device, double dpiY);
 
 // Whether a font family of this name is installed (substitutes do not count).
 bool FontInstalled(const QString& face);

@@ -18,7 +18,8 @@
 enum PrintFontSlot { PRINT_FONT_TEXT, PRINT_FONT_BARCODE, PRINT_FONT_DATAMATRIX, PRINT_FONT_OCR };
 
 // A font as a page asks for it. Its character height on a printer is
-// size * vertical pixels per inch / 183 page units, rounded.
+// size * vertical dots per inch / 183 page units, rounded, for the resolution of the
+// printer's queue (printresolution.h).
 struct FontSpec {
     std::string face;
     int size = 12;

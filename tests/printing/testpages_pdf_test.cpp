@@ -4,6 +4,7 @@
 #include "recordingprinter.h"
 #include "recordingprompt.h"
 #include "recordingstatusline.h"
+#include "testcardprint.h"
 
 #include <QDir>
 #include <QFile>
@@ -19,6 +20,9 @@ constexpr double kCardMargin = 1;
 constexpr double kSheetMargin = 5;
 // What the fixed rows of the test symbol read as.
 const QString kFixedSymbolText = QStringLiteral("001001CA0100000001100100100037PJ000001");
+
+// The pages that carry text, for the table over resolutions.
+enum class TextPage { StationCard, MainFrameCard, TestSheet, ServerSheet };
 
 QString weekdayOf(const std::string& dateLine)
 {
@@ -342,6 +346,74 @@ private slots:
         const PdfText blank = readPdfText(path("sheet-2.pdf"));
         QCOMPARE(blank.pages, 1);
         QVERIFY(blank.words.isEmpty());
+    }
+
+    // Font heights follow the printer's resolution; whatever resolution a PDF printer
+    // reports, the texts keep apart and stay on the page.
+    void textsKeepApartAndOnThePageAtAnyResolution_data()
+    {
+        QTest::addColumn<int>("page");
+        QTest::addColumn<int>("dpi");
+        QTest::addColumn<QString>("word"); // a word the page must show
+        const struct {
+            TextPage page;
+            const char* name;
+            const char* word;
+        } pages[] = {{TextPage::StationCard, "station card", "Tavo"},
+                     {TextPage::MainFrameCard, "main frame's test card", "Tavo"},
+                     {TextPage::TestSheet, "test sheet", "Teststrasse"},
+                     {TextPage::ServerSheet, "server sheet", "Received"}};
+        for (const auto& p : pages)
+            for (int dpi : {300, 600, 1200})
+                QTest::addRow("%s, %d dpi", p.name, dpi) << int(p.page) << dpi << QString::fromLatin1(p.word);
+    }
+    void textsKeepApartAndOnThePageAtAnyResolution()
+    {
+        QFETCH(int, page);
+        QFETCH(int, dpi);
+        QFETCH(QString, word);
+        RecordingPrompt prompt;
+        m_chooser.dpi = dpi;
+        g_SheetPrinter.printer = PdfPrinter(path("sheet.pdf"), QPageSize(QPageSize::A4), kSheetMargin, dpi);
+        QString pdf = path("sheet-1.pdf");
+        switch (static_cast<TextPage>(page)) {
+        case TextPage::StationCard: {
+            auto sink = printerSetUp().chooseCardPrinter(CardPrintChoice::Full);
+            QVERIFY(sink);
+            QVERIFY(sink->print(FullCardPage(1)));
+            pdf = path("card-1.pdf");
+            break;
+        }
+        case TextPage::MainFrameCard:
+            m_chooser.name = QStringLiteral("Evolis Primacy"); // a card printer: landscape
+            QVERIFY(PrintTestCard(nullptr));
+            pdf = m_chooser.file;
+            break;
+        case TextPage::TestSheet: {
+            auto sink = printerSetUp().openSheetPrinter({true});
+            QVERIFY(sink);
+            SheetOptions o;
+            o.positions[0][0] = true;
+            o.printCardFrame = true;
+            o.printSheetFrame = true;
+            o.printDuplex = true;
+            int pageCounter = 0;
+            QVERIFY(PrintTestSheet(*sink, o, 1, pageCounter));
+            break;
+        }
+        case TextPage::ServerSheet: {
+            auto sink = printerSetUp().openSheetPrinter({false, kServerSheetFonts});
+            QVERIFY(sink);
+            QVERIFY(sink->print(ServerSheetPage{"12345678", "PRINT 0042 ORDER 7"}));
+            break;
+        }
+        }
+        QVERIFY(prompt.shown.empty());
+
+        const PdfText t = readPdfText(pdf);
+        QVERIFY2(!find(t, word).isEmpty(), qPrintable(word + QStringLiteral(" is missing")));
+        const QStringList faults = textLayoutFaults(t);
+        QVERIFY2(faults.isEmpty(), qPrintable(faults.join(QStringLiteral("; "))));
     }
 
     void noSheetPrinter()

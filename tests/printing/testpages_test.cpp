@@ -1,3 +1,4 @@
+#include "printresolution.h"
 #include "recordingprinter.h"
 #include "recordingstatusline.h"
 #include "testpages.h"
@@ -109,6 +110,16 @@ TEST(TestCardLayout, EvolisNameRule)
     EXPECT_FALSE(IsEvolisPrinter("EVOLIS Primacy"));
     EXPECT_FALSE(IsEvolisPrinter("Office Laser"));
     EXPECT_EQ(kEvolisEjectSequence, std::string("\x1b\x53\x65\x0d"));
+}
+
+// A queue's own resolution up to 600 dpi; 600 dpi for an output without one or with more.
+TEST(PrintFontResolution, QueueResolutionUpTo600Dpi)
+{
+    const struct {
+        int outputDpi, fontDpi;
+    } cases[] = {{0, 600}, {-1, 600}, {60, 60}, {300, 300}, {600, 600}, {601, 600}, {720, 600}, {1200, 600}};
+    for (const auto& c : cases)
+        EXPECT_EQ(FontResolution(c.outputDpi), c.fontDpi) << c.outputDpi;
 }
 
 TEST(TestSheetLayout, FullPageWithOnePlace)

@@ -5,6 +5,7 @@
 #include <QProcess>
 #include <QRegularExpression>
 #include <QStandardPaths>
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -61,7 +62,7 @@ PdfText readPdfText(const QString& pdf)
     static const QRegularExpression page(
         QString::fromLatin1(R"re(<page width="([\d.]+)" height="([\d.]+)")re"));
     static const QRegularExpression word(QString::fromLatin1(
-        R"re(<word xMin="([\d.]+)" yMin="([\d.]+)" xMax="[\d.]+" yMax="([\d.]+)">([^<]*)</word>)re"));
+        R"re(<word xMin="([\d.]+)" yMin="([\d.]+)" xMax="([\d.]+)" yMax="([\d.]+)">([^<]*)</word>)re"));
     static const QRegularExpression title(QString::fromLatin1(R"re(<title>([^<]*)</title>)re"));
     if (auto m = title.match(html); m.hasMatch()) out.title = m.captured(1);
     // Words belong to the page whose tag came last before them.
@@ -80,9 +81,10 @@ PdfText readPdfText(const QString& pdf)
         int pageNumber = 0;
         while (pageNumber < pageStarts.size() && pageStarts[pageNumber] < m.capturedStart())
             ++pageNumber;
+        const double left = m.captured(1).toDouble() * kMmPerPoint;
         const double top = m.captured(2).toDouble() * kMmPerPoint;
-        out.words.append({m.captured(4), m.captured(1).toDouble() * kMmPerPoint, top, pageNumber,
-                          m.captured(3).toDouble() * kMmPerPoint - top});
+        out.words.append({m.captured(5), left, top, pageNumber, m.captured(4).toDouble() * kMmPerPoint - top,
+                          m.captured(3).toDouble() * kMmPerPoint - left});
     }
     return out;
 }
@@ -98,6 +100,34 @@ QList<Word> find(const PdfText& t, const QString& text, int page)
 bool near(const Word& w, double xMm, double yMm, double toleranceMm)
 {
     return std::abs(w.xMm - xMm) <= toleranceMm && std::abs(w.yMm - yMm) <= toleranceMm;
+}
+
+bool overlap(const Word& a, const Word& b)
+{
+    // Neighbouring words of one line may touch where their boxes are rounded.
+    constexpr double hairMm = 0.05;
+    const double width = std::min(a.xMm + a.widthMm, b.xMm + b.widthMm) - std::max(a.xMm, b.xMm);
+    const double height = std::min(a.yMm + a.heightMm, b.yMm + b.heightMm) - std::max(a.yMm, b.yMm);
+    return a.page == b.page && width > hairMm && height > hairMm;
+}
+
+QStringList textLayoutFaults(const PdfText& t)
+{
+    QStringList faults;
+    const auto quoted = [](const Word& w) { return QStringLiteral("\"%1\"").arg(w.text); };
+    for (qsizetype i = 0; i < t.words.size(); ++i) {
+        const Word& w = t.words[i];
+        if (w.xMm < 0 || w.yMm < 0 || w.xMm + w.widthMm > t.widthMm || w.yMm + w.heightMm > t.heightMm)
+            faults << QStringLiteral("%1 leaves page %2 (%3 x %4 mm)")
+                          .arg(quoted(w))
+                          .arg(w.page)
+                          .arg(t.widthMm, 0, 'f', 1)
+                          .arg(t.heightMm, 0, 'f', 1);
+        for (qsizetype j = i + 1; j < t.words.size(); ++j)
+            if (overlap(w, t.words[j]))
+                faults << QStringLiteral("%1 / %2 on page %3").arg(quoted(w), quoted(t.words[j])).arg(w.page);
+    }
+    return faults;
 }
 
 QString renderPng(const QString& pdf, int dpi, int page, const QRectF& cropMm)

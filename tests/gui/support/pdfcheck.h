@@ -30,6 +30,7 @@ struct Word {
     double xMm, yMm; // top-left corner on the page
     int page;        // from 1
     double heightMm; // of the word's box
+    double widthMm;
 };
 
 struct PdfText {
@@ -48,6 +49,12 @@ QString run(const QString& program, const QStringList& args, int* exitCode = nul
 PdfText readPdfText(const QString& pdf);
 QList<Word> find(const PdfText& t, const QString& text, int page = 0); // page 0: any page
 bool near(const Word& w, double xMm, double yMm, double toleranceMm = 1.5);
+// Whether the boxes of two words share more than a hair of area.
+bool overlap(const Word& a, const Word& b);
+// Each pair of words of one page whose boxes overlap, and each word whose box leaves
+// its page (every page of the size of the first), one line each; empty when the text is
+// clean.
+QStringList textLayoutFaults(const PdfText& t);
 
 // Renders one page of a PDF (or the part of it in cropMm) to a PNG next to it; the PNG's
 // path, or empty when it could not be made.
