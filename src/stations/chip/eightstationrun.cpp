@@ -138,7 +138,7 @@ void EightStationRunner::decide(unsigned k)
         status = m_line.request("Reject card", "6F.3" + station + "10" + feeder(), 8);
     else
         status = m_line.request("Process card", "6F.3" + station + "00" + feeder(), 8);
-    if (retryStatus(status) && AskConfirmation("Continue ?") == 1) {
+    if (retryStatus(status) && AskContinue()) {
         g_StatusCode = 0;
         status = m_line.requestWithRetry("Feeding a card", "10." + station + "=" + feeder(), 6);
     }

@@ -37,6 +37,9 @@ private:
     ChipTransport& m_transport;
 };
 
+// "Continue ?" after 23 or 29: a Yes/No message box with the exclamation icon; true on Yes.
+bool AskContinue();
+
 // Waits ms milliseconds on the program's clock, taking window messages meanwhile.
 void WaitWithEvents(int64_t ms);
 

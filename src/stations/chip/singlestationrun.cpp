@@ -113,8 +113,7 @@ bool SingleStationRunner::handleFast()
         g_StatusCode = 1;
         status = 1;
     }
-    if ((status == DEVSTAT_CANNOT_SEPARATE || status == DEVSTAT_NO_CARDS) &&
-        AskConfirmation("Continue ?") == 1) {
+    if ((status == DEVSTAT_CANNOT_SEPARATE || status == DEVSTAT_NO_CARDS) && AskContinue()) {
         g_StatusCode = 0;
         return true;
     }

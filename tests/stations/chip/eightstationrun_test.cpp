@@ -156,6 +156,7 @@ TEST(EightStationRun, StationsAreFilledDecidedAndEmptiedInTurn)
         EightStationRun(m.test);
         EXPECT_EQ(m.line.wire(), c.wire);
         EXPECT_EQ(m.line.station.departures(), c.departures);
+        ExpectContinueBoxes(m.line.prompt);
         EXPECT_EQ(m.test.values.cards, std::to_string(c.cards));
         EXPECT_EQ(m.pageNumbers(), c.pages);
         EXPECT_EQ(g_Busy, 0);

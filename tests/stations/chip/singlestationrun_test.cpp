@@ -224,6 +224,7 @@ TEST(SingleStationRun, RunsByTheTable)
         SingleStationRun(f.test);
         EXPECT_EQ(f.line.wire(), c.wire);
         EXPECT_EQ(f.line.prompt.texts(), c.messages);
+        ExpectContinueBoxes(f.line.prompt);
         EXPECT_EQ(f.test.values.cards, std::to_string(c.cards));
         EXPECT_EQ(g_StatusCode, c.finalStatus);
         EXPECT_EQ(g_Busy, 0);
