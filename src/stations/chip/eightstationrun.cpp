@@ -213,11 +213,12 @@ void EightStationRunner::run()
         const char* code = m_in.action == ActionPassthrough ? "16."
                            : m_in.action == ActionReject    ? "12."
                                                             : "13.";
-        const uint32_t status = m_line.request("Rejecting the card", code + std::to_string(k), 4);
-        if (status != 0) break;
-        g_StatusCode = DEVSTAT_NO_CARDS; // so that the emptying goes on
+        // 0 goes on with the next station (29 and 23 keep the emptying going as they
+        // are); any other status ends it, after this card has been counted.
+        if (m_line.request("Rejecting the card", code + std::to_string(k), 4) == 0)
+            g_StatusCode = DEVSTAT_NO_CARDS;
         count();
-        page();
+        if (g_StatusCode == DEVSTAT_NO_CARDS) page();
     }
 
     m_printer = RunCardPrinter();

@@ -100,6 +100,30 @@ TEST(EightStationRun, StationsAreFilledDecidedAndEmptiedInTurn)
          {"eject 0", "eject 1", "eject 2", "eject 0", "eject 1"},
          5,
          {1, 2, 3, 4, 5}},
+        {"emptying: a station answering 29 does not end it, the next station is emptied",
+         3,
+         5,
+         [](ModuleRun& m) {
+             m.test.values.action = ActionPrint;
+             m.line.prompt.answers = {R::Ok, R::No};
+             m.line.station.script("13", {"29"});
+         },
+         requests({"10.0=0", "10.1=0", "10.2=0", "6F.30000", "6F.31000", "6F.32000", "13.0", "13.1"}),
+         {"eject 0", "eject 1", "eject 2", "eject 1"},
+         5,
+         {1, 2, 3, 4, 5}},
+        {"emptying: a failed eject ends it after that card is counted (no page but for 29)",
+         2,
+         2,
+         [](ModuleRun& m) {
+             m.test.values.action = ActionPrint;
+             m.line.prompt.answers = {R::Ok, R::No};
+             m.line.station.script("13", {"33"});
+         },
+         requests({"10.0=0", "10.1=0", "6F.30000", "13.1"}),
+         {"eject 0"},
+         2,
+         {1}},
         {"reject and passthrough, also when emptying",
          2,
          3,
