@@ -174,6 +174,20 @@ TEST(SingleStationRun, RunsByTheTable)
          {"29 - no cards in Feeder", "Continue ?", "29 - no cards in Feeder", "Continue ?"},
          2,
          29},
+        {"STOP: the reject of the card left in the station answered busy, then done",
+         [](ChipValues& v, ChipStationSim& s, FakePort&) {
+             v.fastMode = true;
+             s.setOverride([](const SimRequest& r) -> std::optional<SimBoard::Reply> {
+                 if (r.text == "6F.30000") g_StopRequest = 1;
+                 return std::nullopt;
+             });
+             s.script("12", {"49+00"});
+         },
+         {},
+         "10=0\r\n6F.30000\r\n38\r\n12\r\n",
+         {"49 - next device remains busy"},
+         1,
+         0},
         {"03 ends the run, and is said",
          [](ChipValues&, ChipStationSim& s, FakePort&) { s.script("13", {"03"}); },
          {},
@@ -227,6 +241,11 @@ TEST(SingleStationRun, RunsByTheTable)
         ExpectContinueBoxes(f.line.prompt);
         EXPECT_EQ(f.test.values.cards, std::to_string(c.cards));
         EXPECT_EQ(g_StatusCode, c.finalStatus);
+        // On a line that stays, every reply that came was read: none is left for a later
+        // request to take as its own.
+        if (f.line.port->failQueueStateAfter < 0) {
+            EXPECT_EQ(f.line.port->pendingInput(), 0u);
+        }
         EXPECT_EQ(g_Busy, 0);
         EXPECT_EQ(g_StopRequest, 0);
         EXPECT_EQ(f.line.lamps, (std::vector<bool>{true, false}));
@@ -305,6 +324,19 @@ TEST(SingleStationRun, StopWithACardInTheStation)
     EXPECT_TRUE(f.line.prompt.shown.empty());
     EXPECT_EQ(g_StopRequest, 0);
     EXPECT_EQ(f.printers.sinksOpen, 0);
+
+    // That reject answered busy, then done: the page of the pass is printed all the same.
+    SingleRun b;
+    b.test.values.fastMode = true;
+    b.test.values.action = ActionPrint;
+    b.line.station.setOverride([](const SimRequest& r) -> std::optional<SimBoard::Reply> {
+        if (r.text == "6F.30000") g_StopRequest = 1;
+        return std::nullopt;
+    });
+    b.line.station.script("12", {"52+00"});
+    SingleStationRun(b.test);
+    EXPECT_EQ(b.line.prompt.texts(), std::vector<std::string>{"52 - device already busy"});
+    EXPECT_EQ(b.pageNumbers(), std::vector<int>{1});
 
     // Stopped in normal mode after the eject: the station is empty, nothing more is sent.
     SingleRun g;
