@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <utility>
 
 namespace {
 
@@ -277,16 +278,24 @@ TEST(SingleStationRun, TheAtrDecidesEachCard)
     EXPECT_EQ(f.test.values.atr, "3B 02 14 50 ");
     EXPECT_EQ(FakePcsc_OpenContexts(), 0);
 
-    // No reader holds the first card: said, the card goes out rejected, the run ends.
+    // The first card's chip is dead, so no free reader answers for it: that card is not
+    // readable and goes out rejected; the next card finds the station's reader.
     SingleRun g;
     g.test.values.readAtrViaPcsc = true;
     g.test.values.chipSide = ChipOnFrontSide;
-    g.line.station.setContactWindow(1, 0);
+    g.line.station.setFeederStock(2);
+    auto first = std::make_shared<bool>(true);
+    g.line.station.onCardContact = [first](int s, bool in, const std::vector<uint8_t>& atr) {
+        if (in && !std::exchange(*first, false)) FakePcscScope::insert(SimulatedReaderName(s), atr);
+        if (!in) FakePcsc_RemoveCard(SimulatedReaderName(s).c_str());
+    };
+    g.line.prompt.answers = {R::Ok, R::No};
     SingleStationRun(g.test);
-    EXPECT_EQ(g.line.wire(), "4D=0\r\n12\r\n");
-    EXPECT_EQ(g.line.prompt.texts(), std::vector<std::string>{"No PC/SC reader found"});
-    EXPECT_EQ(g.test.values.atr, "not readable");
-    EXPECT_EQ(g_StatusCode, 1u);
+    EXPECT_EQ(g.line.wire(), "4D=0\r\n12\r\n4D=0\r\n13\r\n4D=0\r\n");
+    EXPECT_EQ(g.line.station.departures(), (std::vector<std::string>{"reject 0", "eject 0"}));
+    EXPECT_EQ(g.line.prompt.texts(), (std::vector<std::string>{"29 - no cards in Feeder", "Continue ?"}));
+    EXPECT_EQ(g.test.values.atr, "3B 02 14 50 ");
+    EXPECT_EQ(g.test.values.cards, "2");
 }
 
 TEST(SingleStationRun, FastModeReadsEveryLaterCardTwice)
