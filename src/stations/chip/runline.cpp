@@ -34,7 +34,7 @@ void WaitWithEvents(int64_t ms)
     for (;;) {
         PumpOneEvent();
         const int64_t left = ms - (appClock().nowMs() - start);
-        if (left <= 0) return;
+        if (left <= 0 || g_StopRequest) return;
         appClock().sleepMs(static_cast<int>(std::min<int64_t>(left, 5)));
     }
 }

@@ -443,6 +443,47 @@ TEST(SingleStationRun, CardPagesAndThroughput)
     EXPECT_TRUE(h.line.lamps.empty());
 }
 
+// STOP (or OK, or the close box) while a run waits the contact delay ends the wait: the
+// card in hand is read and handled, then the run ends as after any STOP.
+TEST(CardRuns, StopEndsTheContactDelay)
+{
+    struct StopCase {
+        const char* name;
+        bool eight;
+        bool fast;
+        std::string wire;
+    };
+    const StopCase cases[] = {
+        {"single station", false, false, "4D=0\r\n13\r\n38\r\n"},
+        {"single station, fast mode: the next card is rejected", false, true,
+         "4D=0\r\n6F.30020\r\n38\r\n12\r\n"},
+        {"eight stations: the card stays", true, false, "10.0=0\r\n"},
+    };
+    for (const StopCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        SingleRun f;
+        f.test.values.readAtrViaPcsc = true;
+        f.test.values.chipSide = ChipOnFrontSide;
+        f.test.values.fastMode = c.fast;
+        f.test.values.stationCount = "1";
+        f.test.values.contactDelayMs = 10000;
+        // A module's station contacts every card it is fed.
+        if (c.eight) f.line.station.setStations(2);
+        const int64_t start = appClock().nowMs();
+        // The technician presses STOP half a second into the run, while the delay runs.
+        setEventPump([start] {
+            if (appClock().nowMs() - start >= 500) g_StopRequest = 1;
+        });
+        c.eight ? EightStationRun(f.test) : SingleStationRun(f.test);
+        setEventPump(nullptr);
+        EXPECT_EQ(f.line.wire(), c.wire);
+        EXPECT_LT(appClock().nowMs() - start, 5000);
+        EXPECT_EQ(f.test.values.atr, "3B 02 14 50 ");
+        EXPECT_TRUE(f.line.prompt.shown.empty()) << ::testing::PrintToString(f.line.prompt.texts());
+        EXPECT_EQ(g_Busy, 0);
+    }
+}
+
 TEST(RunCounters, RatesFromTheMonotonicClock)
 {
     RunCounters c;
