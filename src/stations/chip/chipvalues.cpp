@@ -13,11 +13,11 @@ bool refuse(const std::string& text)
     return false;
 }
 
-bool takeUnsigned(const std::string& text, uint32_t low, uint32_t high, bool bounded, uint32_t* out)
+bool takeUnsigned(const std::string& text, uint32_t low, uint32_t high, uint32_t* out)
 {
     uint32_t value = 0;
     if (!ParseUnsignedField(text, &value)) return refuse("Enter a positive integer.");
-    if (bounded && (value < low || value > high)) {
+    if (value < low || value > high) {
         char message[80];
         std::snprintf(message, sizeof message, "Enter an integer between %u and %u.", low, high);
         return refuse(message);
@@ -64,14 +64,14 @@ bool TakeChipValues(const ChipControlInput& in, ChipValues& v)
     v.chipSide = in.chipSide;
     if (!takeText(in.stationCount, 1, &v.stationCount)) return false;
     v.fastMode = in.fastMode;
-    if (!takeUnsigned(in.feederNo, 0, 8, true, &v.feederNo)) return false;
+    if (!takeUnsigned(in.feederNo, 0, 8, &v.feederNo)) return false;
     v.waitForCard = in.waitForCard;
-    if (!takeUnsigned(in.contactOffset, 0, kMaxPositionOffset, true, &v.contactOffset)) return false;
-    if (!takeUnsigned(in.contactlessOffset, 0, kMaxPositionOffset, true, &v.contactlessOffset)) return false;
+    if (!takeUnsigned(in.contactOffset, 0, kMaxPositionOffset, &v.contactOffset)) return false;
+    if (!takeUnsigned(in.contactlessOffset, 0, kMaxPositionOffset, &v.contactlessOffset)) return false;
     v.waitForOnlineFeeder = in.waitForOnlineFeeder;
     v.flipCard = in.flipCard;
     v.duplex = in.duplex;
     v.readAtrViaPcsc = in.readAtrViaPcsc;
-    if (!takeUnsigned(in.contactDelay, 0, 0, false, &v.contactDelayMs)) return false;
+    if (!takeUnsigned(in.contactDelay, 0, kMaxContactDelayMs, &v.contactDelayMs)) return false;
     return true;
 }

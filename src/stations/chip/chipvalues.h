@@ -9,6 +9,11 @@
 enum ChipAction : int { ActionPrint, ActionPrintEmptyPage, ActionReject, ActionProcess, ActionPassthrough };
 enum ChipSide : int { NoChip, ChipOnRearSide, ChipOnFrontSide };
 
+// The longest "Contact Delay": the wait only lets the contact settle before the reader is
+// asked (700 ms by default, and the read itself tries for another 2 s), so a longer value
+// is a slip that would hold every card of a run.
+constexpr uint32_t kMaxContactDelayMs = 10000;
+
 struct ChipValues {
     int action = ActionProcess;
     int chipSide = NoChip;
@@ -58,7 +63,8 @@ struct ChipControlInput {
 // Takes the controls' values in exchange order. The first value refused ("Enter a
 // positive integer.", "Enter an integer between 0 and 8.", "Enter no more than 1
 // characters.") is shown and ends the taking: it and the values after it keep their
-// previous values. False after a refusal.
+// previous values. False after a refusal. The contact delay takes 0 to
+// kMaxContactDelayMs.
 bool TakeChipValues(const ChipControlInput& input, ChipValues& values);
 
 // The unsigned number of a text field (blanks around it allowed); nothing for anything else.

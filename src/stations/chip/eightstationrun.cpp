@@ -43,8 +43,13 @@ private:
     // The station's first free slot, or -1.
     int firstStation(bool (*pick)(unsigned age, unsigned count)) const;
     void feedStation(unsigned k);
-    // Reads the ATR at station k; the station's reader is found at its first card.
-    void readAtr(unsigned k, bool afterFeed);
+    // Reads the ATR at station k; the station's reader is found with its first card
+    // that gives one.
+    void readAtr(unsigned k);
+    // The card just brought into station k, read at once while the station has no reader
+    // yet: then it is the only unread card in a free reader, and the search cannot take
+    // another station's card for it.
+    void readNewCard(unsigned k);
     void decide(unsigned k);
     void count();
     void page();
@@ -68,7 +73,7 @@ int EightStationRunner::firstStation(bool (*pick)(unsigned age, unsigned count))
     return -1;
 }
 
-void EightStationRunner::readAtr(unsigned k, bool afterFeed)
+void EightStationRunner::readAtr(unsigned k)
 {
     StationReader& entry = g_SmartCard.stations[k];
     const bool hadReader = entry.readerIndex != kAnyReader;
@@ -83,7 +88,7 @@ void EightStationRunner::readAtr(unsigned k, bool afterFeed)
     // One line per station, when it meets its reader.
     if (!hadReader && entry.readerIndex != kAnyReader) WriteStationLog(k, entry.readerIndex);
     if (result == StationAtr::Read) return;
-    if (result == StationAtr::NoReader && afterFeed) {
+    if (result == StationAtr::NoReader) {
         ShowMessage("No PC/SC reader found", MsgIcon::None);
         g_StatusCode = 1;
     }
@@ -91,6 +96,12 @@ void EightStationRunner::readAtr(unsigned k, bool afterFeed)
     char text2[48];
     std::snprintf(text2, sizeof text2, "ReadingError on Station %u", k);
     ShowMessage(text2, MsgIcon::Error);
+}
+
+void EightStationRunner::readNewCard(unsigned k)
+{
+    WaitWithEvents(m_in.contactDelayMs);
+    readAtr(k);
 }
 
 void EightStationRunner::feedStation(unsigned k)
@@ -101,8 +112,7 @@ void EightStationRunner::feedStation(unsigned k)
         m_age[k] = 0;
     } else if (m_pcsc) {
         // Only a card that came in is read.
-        WaitWithEvents(m_in.contactDelayMs);
-        readAtr(k, true);
+        readNewCard(k);
     } else {
         g_SmartCard.stations[k].readable = 1;
     }
@@ -138,13 +148,14 @@ void EightStationRunner::decide(unsigned k)
         status = m_line.request("Reject card", "6F.3" + station + "10" + feeder(), 8);
     else
         status = m_line.request("Process card", "6F.3" + station + "00" + feeder(), 8);
-    if (retryStatus(status) && AskConfirmation("Continue ?") == 1) {
+    if (retryStatus(status) && AskContinue()) {
         g_StatusCode = 0;
         status = m_line.requestWithRetry("Feeding a card", "10." + station + "=" + feeder(), 6);
     }
     if (status != 0) m_age[k] = 0;
     count();
     page();
+    if (status == 0 && m_pcsc && entry.readerIndex == kAnyReader) readNewCard(k);
 }
 
 void EightStationRunner::run()
@@ -194,7 +205,7 @@ void EightStationRunner::run()
 
         const int due = firstStation([](unsigned age, unsigned count) { return age > count; });
         if (due >= 0 && m_pcsc && g_SmartCard.stations[static_cast<size_t>(due)].cardRead == 0)
-            readAtr(static_cast<unsigned>(due), false);
+            readAtr(static_cast<unsigned>(due));
         if (due < 0) continue;
         if (g_StatusCode != 0 || g_StopRequest) break;
         decide(static_cast<unsigned>(due));
@@ -213,11 +224,12 @@ void EightStationRunner::run()
         const char* code = m_in.action == ActionPassthrough ? "16."
                            : m_in.action == ActionReject    ? "12."
                                                             : "13.";
-        const uint32_t status = m_line.request("Rejecting the card", code + std::to_string(k), 4);
-        if (status != 0) break;
-        g_StatusCode = DEVSTAT_NO_CARDS; // so that the emptying goes on
+        // 0 goes on with the next station (29 and 23 keep the emptying going as they
+        // are); any other status ends it, after this card has been counted.
+        if (m_line.request("Rejecting the card", code + std::to_string(k), 4) == 0)
+            g_StatusCode = DEVSTAT_NO_CARDS;
         count();
-        page();
+        if (g_StatusCode == DEVSTAT_NO_CARDS) page();
     }
 
     m_printer = RunCardPrinter();

@@ -23,13 +23,18 @@ bool retryStatus(uint32_t status)
 
 } // namespace
 
+bool AskContinue()
+{
+    return ShowMessage("Continue ?", MsgIcon::Exclamation, MsgButtons::YesNo) == MsgResult::Yes;
+}
+
 void WaitWithEvents(int64_t ms)
 {
     const int64_t start = appClock().nowMs();
     for (;;) {
         PumpOneEvent();
         const int64_t left = ms - (appClock().nowMs() - start);
-        if (left <= 0) return;
+        if (left <= 0 || g_StopRequest) return;
         appClock().sleepMs(static_cast<int>(std::min<int64_t>(left, 5)));
     }
 }
@@ -45,7 +50,7 @@ uint32_t RunLine::requestWithRetry(const char* step, const std::string& text, si
 {
     for (;;) {
         const uint32_t status = request(step, text, logged);
-        if (!retryStatus(status) || AskConfirmation("Continue ?") != 1) return status;
+        if (!retryStatus(status) || !AskContinue()) return status;
         g_StatusCode = 0;
     }
 }

@@ -37,7 +37,11 @@ private:
     ChipTransport& m_transport;
 };
 
-// Waits ms milliseconds on the program's clock, taking window messages meanwhile.
+// "Continue ?" after 23 or 29: a Yes/No message box with the exclamation icon; true on Yes.
+bool AskContinue();
+
+// Waits ms milliseconds on the program's clock, taking window messages meanwhile; a STOP
+// (g_StopRequest) ends the wait at once.
 void WaitWithEvents(int64_t ms);
 
 // The card runs' window for an answer the station need not give.

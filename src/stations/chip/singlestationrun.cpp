@@ -113,8 +113,7 @@ bool SingleStationRunner::handleFast()
         g_StatusCode = 1;
         status = 1;
     }
-    if ((status == DEVSTAT_CANNOT_SEPARATE || status == DEVSTAT_NO_CARDS) &&
-        AskConfirmation("Continue ?") == 1) {
+    if ((status == DEVSTAT_CANNOT_SEPARATE || status == DEVSTAT_NO_CARDS) && AskContinue()) {
         g_StatusCode = 0;
         return true;
     }
@@ -136,7 +135,11 @@ void SingleStationRunner::stopHandling()
     if (m_line.cardStatus() != RunLine::CardState::Present) return;
     SetStatusText("Reject card");
     if (!m_test.transport().send("12", 2)) return;
+    // The STOP in hand must not end this reject's own busy chain (49/52, then its final
+    // reply); a STOP pressed while it is awaited still does.
+    g_StopRequest = 0;
     m_line.waitReply();
+    g_StopRequest = 1;
 }
 
 void SingleStationRunner::run()

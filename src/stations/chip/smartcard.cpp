@@ -298,10 +298,15 @@ StationAtr ReadStationAtr(unsigned station, std::string* text)
     }
     StationReader& entry = g_SmartCard.stations[station];
     uint8_t index = entry.readerIndex;
+    bool freeReader = false;
+    for (size_t slot = 0; slot < g_SmartCard.readers.size(); ++slot)
+        freeReader = freeReader || !g_SmartCard.assigned[slot];
     const bool read = ReadCardAtr(text, &index, true) != 0;
     if (!read && index == kAnyReader) {
+        // Free readers were asked and none holds the card: its chip is dead, and the
+        // station keeps looking with its next card.
         entry.readable = 0;
-        return StationAtr::NoReader;
+        return freeReader ? StationAtr::NotReadable : StationAtr::NoReader;
     }
     entry.readerIndex = index;
     if (index < kMaxReaders) g_SmartCard.assigned[index] = 1;

@@ -71,8 +71,9 @@ void WriteStationLog(unsigned station, uint8_t readerSlot);
 // assigned flags.
 enum class StationAtr {
     Read,        // the station's reader answered; text holds the ATR
-    NoReader,    // no free reader answered (index still kAnyReader)
-    NotReadable, // the station's reader did not give an ATR
+    NoReader,    // the station has no reader and no free one is left to find it among
+    NotReadable, // no ATR: the station's reader gave none, or (a dead chip) none of the
+                 // free readers answered; the station then finds its reader later
 };
 StationAtr ReadStationAtr(unsigned station, std::string* text);
 // Every station back to "no reader yet" (and card not read).

@@ -401,6 +401,11 @@ TEST(ChipValuesTaken, TheFirstRefusalStopsTheTakingThereInExchangeOrder)
          [](const ChipValues& v) { EXPECT_EQ(v.contactDelayMs, 700u); }},
         {"delay_beyond_32_bits", [](ChipControlInput& in) { in.contactDelay = "4294967296"; },
          "Enter a positive integer.", [](const ChipValues& v) { EXPECT_EQ(v.contactDelayMs, 700u); }},
+        {"delay_above_ten_seconds", [](ChipControlInput& in) { in.contactDelay = "10001"; },
+         "Enter an integer between 0 and 10000.",
+         [](const ChipValues& v) { EXPECT_EQ(v.contactDelayMs, 700u); }},
+        {"delay_of_ten_seconds", [](ChipControlInput& in) { in.contactDelay = "10000"; }, "",
+         [](const ChipValues& v) { EXPECT_EQ(v.contactDelayMs, 10000u); }},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);

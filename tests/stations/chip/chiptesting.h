@@ -6,6 +6,8 @@
 #include "pcsctesting.h"
 #include "tempworkdir.h"
 
+#include <gtest/gtest.h>
+
 #include <memory>
 #include <sstream>
 #include <string>
@@ -59,3 +61,15 @@ struct ChipLine {
         return lines;
     }
 };
+
+// The runs ask "Continue ?" in a Yes/No message box with the exclamation icon under the
+// program's caption, not in the confirmation dialog of the other station tests.
+inline void ExpectContinueBoxes(const RecordingPrompt& prompt)
+{
+    for (const auto& shown : prompt.shown) {
+        if (shown.text != "Continue ?") continue;
+        EXPECT_EQ(shown.icon, MsgIcon::Exclamation);
+        EXPECT_EQ(shown.buttons, MsgButtons::YesNo);
+        EXPECT_EQ(shown.caption, "Quorvel");
+    }
+}

@@ -100,6 +100,30 @@ TEST(EightStationRun, StationsAreFilledDecidedAndEmptiedInTurn)
          {"eject 0", "eject 1", "eject 2", "eject 0", "eject 1"},
          5,
          {1, 2, 3, 4, 5}},
+        {"emptying: a station answering 29 does not end it, the next station is emptied",
+         3,
+         5,
+         [](ModuleRun& m) {
+             m.test.values.action = ActionPrint;
+             m.line.prompt.answers = {R::Ok, R::No};
+             m.line.station.script("13", {"29"});
+         },
+         requests({"10.0=0", "10.1=0", "10.2=0", "6F.30000", "6F.31000", "6F.32000", "13.0", "13.1"}),
+         {"eject 0", "eject 1", "eject 2", "eject 1"},
+         5,
+         {1, 2, 3, 4, 5}},
+        {"emptying: a failed eject ends it after that card is counted (no page but for 29)",
+         2,
+         2,
+         [](ModuleRun& m) {
+             m.test.values.action = ActionPrint;
+             m.line.prompt.answers = {R::Ok, R::No};
+             m.line.station.script("13", {"33"});
+         },
+         requests({"10.0=0", "10.1=0", "6F.30000", "13.1"}),
+         {"eject 0"},
+         2,
+         {1}},
         {"reject and passthrough, also when emptying",
          2,
          3,
@@ -156,6 +180,7 @@ TEST(EightStationRun, StationsAreFilledDecidedAndEmptiedInTurn)
         EightStationRun(m.test);
         EXPECT_EQ(m.line.wire(), c.wire);
         EXPECT_EQ(m.line.station.departures(), c.departures);
+        ExpectContinueBoxes(m.line.prompt);
         EXPECT_EQ(m.test.values.cards, std::to_string(c.cards));
         EXPECT_EQ(m.pageNumbers(), c.pages);
         EXPECT_EQ(g_Busy, 0);
@@ -205,19 +230,81 @@ TEST(EightStationRun, ReadersPerStationAndTheLogs)
     EXPECT_EQ(FakePcsc_OpenContexts(), 0);
 }
 
-TEST(EightStationRun, NoReaderForTheFirstCardEndsTheRun)
+struct PairingCase {
+    const char* name;
+    int stations;
+    std::vector<int> readerOf;
+    std::set<std::pair<int, int>> unreadable;
+    bool withoutLastReader; // the last station's reader is not attached
+    std::string wire;
+    std::vector<std::string> messages;
+    std::string stationLog;
+    std::string errorLog;
+    int cards;
+};
+
+// A station pairs with the reader that answers for its first readable card. A dead chip
+// on a station's first card is that card's fault, not a missing reader: the card is
+// rejected and a later one finds the reader; each card a station without its reader
+// gets is read as it comes, so no other station's card can be taken for it. Only when no
+// free reader is left is there no reader for the station.
+TEST(EightStationRun, AStationFindsItsReaderWithItsFirstReadableCard)
 {
-    ModuleRun m(3);
-    m.test.values.readAtrViaPcsc = true;
-    m.line.station.setContactWindow(1, 0);
-    EightStationRun(m.test);
-    EXPECT_EQ(m.line.wire(), requests({"10.0=0"}));
-    EXPECT_EQ(m.line.prompt.texts(),
-              (std::vector<std::string>{"No PC/SC reader found", "ReadingError on Station 0"}));
-    EXPECT_EQ(FileText("Error.log"), "Card Reject Station 0\r\n");
-    EXPECT_FALSE(std::filesystem::exists("Stationen.log"));
-    EXPECT_EQ(m.test.values.atr, "not readable");
-    EXPECT_EQ(g_StatusCode, 1u);
+    const PairingCase cases[] = {
+        {"station 1's first chip is dead",
+         3,
+         {2, 0, 1},
+         {{1, 1}},
+         false,
+         requests({"10.0=0", "10.1=0", "10.2=0", "6F.30000", "6F.31100", "6F.32000", "6F.30000", "6F.31000",
+                   "13.0", "13.2"}),
+         {"ReadingError on Station 1", "29 - no cards in Feeder", "Continue ?"},
+         "Station 0 assigned to Reader Simulated Reader 2\r\n"
+         "Station 2 assigned to Reader Simulated Reader 1\r\n"
+         "Station 1 assigned to Reader Simulated Reader 0\r\n",
+         "Card Reject Station 1\r\n",
+         7},
+        {"two stations' first chips are dead, their readers listed the other way round",
+         3,
+         {0, 2, 1},
+         {{1, 1}, {2, 1}},
+         false,
+         requests({"10.0=0", "10.1=0", "10.2=0", "6F.30000", "6F.31100", "6F.32100", "6F.30000", "6F.31000",
+                   "13.0", "13.2"}),
+         {"ReadingError on Station 1", "ReadingError on Station 2", "29 - no cards in Feeder", "Continue ?"},
+         "Station 0 assigned to Reader Simulated Reader 0\r\n"
+         "Station 1 assigned to Reader Simulated Reader 2\r\n"
+         "Station 2 assigned to Reader Simulated Reader 1\r\n",
+         "Card Reject Station 1\r\nCard Reject Station 2\r\n",
+         7},
+        {"more stations than readers: no free reader is left for the last station",
+         2,
+         {0, 1},
+         {},
+         true,
+         requests({"10.0=0", "10.1=0"}),
+         {"No PC/SC reader found", "ReadingError on Station 1"},
+         "Station 0 assigned to Reader Simulated Reader 0\r\n",
+         "Card Reject Station 1\r\n",
+         0},
+    };
+    for (const PairingCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        ModuleRun m(c.stations, c.readerOf);
+        if (c.withoutLastReader) FakePcsc_RemoveReader(SimulatedReaderName(c.stations - 1).c_str());
+        m.test.values.readAtrViaPcsc = true;
+        m.line.station.setFeederStock(7);
+        m.unreadable = c.unreadable;
+        for (const std::string& text : c.messages)
+            m.line.prompt.answers.push_back(text == "Continue ?" ? R::No : R::Ok);
+        EightStationRun(m.test);
+        EXPECT_EQ(m.line.wire(), c.wire);
+        EXPECT_EQ(m.line.prompt.texts(), c.messages);
+        EXPECT_EQ(FileText("Stationen.log"), c.stationLog);
+        EXPECT_EQ(FileText("Error.log"), c.errorLog);
+        EXPECT_EQ(m.test.values.cards, std::to_string(c.cards));
+        EXPECT_EQ(FakePcsc_OpenContexts(), 0);
+    }
 }
 
 } // namespace

@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <utility>
 
 namespace {
 
@@ -174,6 +175,20 @@ TEST(SingleStationRun, RunsByTheTable)
          {"29 - no cards in Feeder", "Continue ?", "29 - no cards in Feeder", "Continue ?"},
          2,
          29},
+        {"STOP: the reject of the card left in the station answered busy, then done",
+         [](ChipValues& v, ChipStationSim& s, FakePort&) {
+             v.fastMode = true;
+             s.setOverride([](const SimRequest& r) -> std::optional<SimBoard::Reply> {
+                 if (r.text == "6F.30000") g_StopRequest = 1;
+                 return std::nullopt;
+             });
+             s.script("12", {"49+00"});
+         },
+         {},
+         "10=0\r\n6F.30000\r\n38\r\n12\r\n",
+         {"49 - next device remains busy"},
+         1,
+         0},
         {"03 ends the run, and is said",
          [](ChipValues&, ChipStationSim& s, FakePort&) { s.script("13", {"03"}); },
          {},
@@ -224,8 +239,14 @@ TEST(SingleStationRun, RunsByTheTable)
         SingleStationRun(f.test);
         EXPECT_EQ(f.line.wire(), c.wire);
         EXPECT_EQ(f.line.prompt.texts(), c.messages);
+        ExpectContinueBoxes(f.line.prompt);
         EXPECT_EQ(f.test.values.cards, std::to_string(c.cards));
         EXPECT_EQ(g_StatusCode, c.finalStatus);
+        // On a line that stays, every reply that came was read: none is left for a later
+        // request to take as its own.
+        if (f.line.port->failQueueStateAfter < 0) {
+            EXPECT_EQ(f.line.port->pendingInput(), 0u);
+        }
         EXPECT_EQ(g_Busy, 0);
         EXPECT_EQ(g_StopRequest, 0);
         EXPECT_EQ(f.line.lamps, (std::vector<bool>{true, false}));
@@ -257,16 +278,24 @@ TEST(SingleStationRun, TheAtrDecidesEachCard)
     EXPECT_EQ(f.test.values.atr, "3B 02 14 50 ");
     EXPECT_EQ(FakePcsc_OpenContexts(), 0);
 
-    // No reader holds the first card: said, the card goes out rejected, the run ends.
+    // The first card's chip is dead, so no free reader answers for it: that card is not
+    // readable and goes out rejected; the next card finds the station's reader.
     SingleRun g;
     g.test.values.readAtrViaPcsc = true;
     g.test.values.chipSide = ChipOnFrontSide;
-    g.line.station.setContactWindow(1, 0);
+    g.line.station.setFeederStock(2);
+    auto first = std::make_shared<bool>(true);
+    g.line.station.onCardContact = [first](int s, bool in, const std::vector<uint8_t>& atr) {
+        if (in && !std::exchange(*first, false)) FakePcscScope::insert(SimulatedReaderName(s), atr);
+        if (!in) FakePcsc_RemoveCard(SimulatedReaderName(s).c_str());
+    };
+    g.line.prompt.answers = {R::Ok, R::No};
     SingleStationRun(g.test);
-    EXPECT_EQ(g.line.wire(), "4D=0\r\n12\r\n");
-    EXPECT_EQ(g.line.prompt.texts(), std::vector<std::string>{"No PC/SC reader found"});
-    EXPECT_EQ(g.test.values.atr, "not readable");
-    EXPECT_EQ(g_StatusCode, 1u);
+    EXPECT_EQ(g.line.wire(), "4D=0\r\n12\r\n4D=0\r\n13\r\n4D=0\r\n");
+    EXPECT_EQ(g.line.station.departures(), (std::vector<std::string>{"reject 0", "eject 0"}));
+    EXPECT_EQ(g.line.prompt.texts(), (std::vector<std::string>{"29 - no cards in Feeder", "Continue ?"}));
+    EXPECT_EQ(g.test.values.atr, "3B 02 14 50 ");
+    EXPECT_EQ(g.test.values.cards, "2");
 }
 
 TEST(SingleStationRun, FastModeReadsEveryLaterCardTwice)
@@ -304,6 +333,19 @@ TEST(SingleStationRun, StopWithACardInTheStation)
     EXPECT_TRUE(f.line.prompt.shown.empty());
     EXPECT_EQ(g_StopRequest, 0);
     EXPECT_EQ(f.printers.sinksOpen, 0);
+
+    // That reject answered busy, then done: the page of the pass is printed all the same.
+    SingleRun b;
+    b.test.values.fastMode = true;
+    b.test.values.action = ActionPrint;
+    b.line.station.setOverride([](const SimRequest& r) -> std::optional<SimBoard::Reply> {
+        if (r.text == "6F.30000") g_StopRequest = 1;
+        return std::nullopt;
+    });
+    b.line.station.script("12", {"52+00"});
+    SingleStationRun(b.test);
+    EXPECT_EQ(b.line.prompt.texts(), std::vector<std::string>{"52 - device already busy"});
+    EXPECT_EQ(b.pageNumbers(), std::vector<int>{1});
 
     // Stopped in normal mode after the eject: the station is empty, nothing more is sent.
     SingleRun g;
@@ -399,6 +441,47 @@ TEST(SingleStationRun, CardPagesAndThroughput)
     EXPECT_EQ(h.line.wire(), "");
     EXPECT_EQ(FakePcsc_OpenContexts(), 0);
     EXPECT_TRUE(h.line.lamps.empty());
+}
+
+// STOP (or OK, or the close box) while a run waits the contact delay ends the wait: the
+// card in hand is read and handled, then the run ends as after any STOP.
+TEST(CardRuns, StopEndsTheContactDelay)
+{
+    struct StopCase {
+        const char* name;
+        bool eight;
+        bool fast;
+        std::string wire;
+    };
+    const StopCase cases[] = {
+        {"single station", false, false, "4D=0\r\n13\r\n38\r\n"},
+        {"single station, fast mode: the next card is rejected", false, true,
+         "4D=0\r\n6F.30020\r\n38\r\n12\r\n"},
+        {"eight stations: the card stays", true, false, "10.0=0\r\n"},
+    };
+    for (const StopCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        SingleRun f;
+        f.test.values.readAtrViaPcsc = true;
+        f.test.values.chipSide = ChipOnFrontSide;
+        f.test.values.fastMode = c.fast;
+        f.test.values.stationCount = "1";
+        f.test.values.contactDelayMs = 10000;
+        // A module's station contacts every card it is fed.
+        if (c.eight) f.line.station.setStations(2);
+        const int64_t start = appClock().nowMs();
+        // The technician presses STOP half a second into the run, while the delay runs.
+        setEventPump([start] {
+            if (appClock().nowMs() - start >= 500) g_StopRequest = 1;
+        });
+        c.eight ? EightStationRun(f.test) : SingleStationRun(f.test);
+        setEventPump(nullptr);
+        EXPECT_EQ(f.line.wire(), c.wire);
+        EXPECT_LT(appClock().nowMs() - start, 5000);
+        EXPECT_EQ(f.test.values.atr, "3B 02 14 50 ");
+        EXPECT_TRUE(f.line.prompt.shown.empty()) << ::testing::PrintToString(f.line.prompt.texts());
+        EXPECT_EQ(g_Busy, 0);
+    }
 }
 
 TEST(RunCounters, RatesFromTheMonotonicClock)

@@ -277,11 +277,18 @@ TEST_F(SmartCard, StationsKeepTheReaderThatAnsweredAndTheAssignmentIsLogged)
     EXPECT_EQ(g_SmartCard.stations[2].readable, 0);
     EXPECT_EQ(prompt.texts(), std::vector<std::string>{"SCardConnect returns with error code: 0x8010000c"});
 
-    // A new station while no free reader holds a card.
+    // A new station whose card no free reader holds (its chip is dead): the card is not
+    // readable and the station still has no reader.
     prompt.shown.clear();
+    EXPECT_EQ(ReadStationAtr(7, &text), StationAtr::NotReadable);
+    EXPECT_EQ(g_SmartCard.stations[7].readerIndex, kAnyReader);
+    EXPECT_EQ(g_SmartCard.stations[7].readable, 0);
+    EXPECT_TRUE(prompt.shown.empty());
+    // Once every reader is taken, none is left to find for it.
+    FakePcscScope::insert("R2", kAtr);
+    EXPECT_EQ(ReadStationAtr(8, &text), StationAtr::Read);
     EXPECT_EQ(ReadStationAtr(7, &text), StationAtr::NoReader);
     EXPECT_EQ(g_SmartCard.stations[7].readerIndex, kAnyReader);
-    EXPECT_TRUE(prompt.shown.empty());
 
     // Unloading frees the readers, the stations keep theirs until a run resets them.
     UnloadSmartCardLibrary();
