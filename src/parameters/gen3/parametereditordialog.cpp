@@ -16,6 +16,8 @@
 #include <QRegularExpressionValidator>
 #include <QTimer>
 
+#include <algorithm>
+
 namespace {
 
 // Dialog units of the templates' 8-point font in pixels.
@@ -131,7 +133,7 @@ void ParameterEditorDialog::build()
     }
 }
 
-void ParameterEditorDialog::refresh()
+void ParameterEditorDialog::refresh(const std::vector<int>* values)
 {
     const auto& d = m_model.description();
     setWindowTitle(toQ(m_model.windowTitle()));
@@ -155,12 +157,15 @@ void ParameterEditorDialog::refresh()
     for (size_t i = 0; i < d.fields.size(); ++i) {
         const int field = static_cast<int>(i);
         const auto& f = d.fields[i];
+        const bool showValue = !values || std::find(values->begin(), values->end(), field) != values->end();
         if (auto* box = qobject_cast<QComboBox*>(control(f.control)); box && f.kind == FieldKind::Choice) {
+            if (!showValue) continue;
             const int64_t index = m_model.value(field);
             box->setCurrentIndex(index >= 0 && index < box->count() ? static_cast<int>(index) : -1);
             continue;
         }
         if (f.kind == FieldKind::Choice) {
+            if (!showValue) continue;
             QButtonGroup* group = m_groups[field];
             const int64_t choice = m_model.value(field);
             // No selection is a state of its own until the first read or click.
@@ -172,7 +177,7 @@ void ParameterEditorDialog::refresh()
         }
         QWidget* w = control(f.control);
         if (auto* e = qobject_cast<QLineEdit*>(w)) {
-            e->setText(toQ(m_model.displayText(field)));
+            if (showValue) e->setText(toQ(m_model.displayText(field)));
             const EditColours c = m_model.colours(field);
             QPalette pal = palette();
             if (!c.framework) {
@@ -182,7 +187,7 @@ void ParameterEditorDialog::refresh()
                 }
             }
             e->setPalette(pal);
-        } else if (auto* b = qobject_cast<QCheckBox*>(w)) {
+        } else if (auto* b = qobject_cast<QCheckBox*>(w); b && showValue) {
             b->setChecked(m_model.value(field) == 1);
         }
     }
@@ -274,21 +279,18 @@ void ParameterEditorDialog::onButton(int id)
     if (!isSet && action->kind == ActionKind::Nothing) return;
     // A measurement sends no field: what is typed stays for its own Set.
     if (!isSet && action->kind == ActionKind::MeasureScanValues) {
-        {
-            RequestScope scope(this);
-            m_model.runAction(id);
-        }
-        refresh();
+        runKeepingTyped({}, [&] { m_model.runAction(id); });
         return;
     }
     // A Set or action whose values do not parse sends nothing; an editor whose Sets take
     // only their own register's fields leaves a bad value elsewhere for its own Set.
     if (isSet && d.setTakesOwnFields) {
-        const std::vector<int> fields = m_model.registerFieldsOf(id);
-        if (!takeControls(&fields)) return;
-    } else if (!takeControls()) {
+        const std::vector<int> own = m_model.registerFieldsOf(id);
+        if (!takeControls(&own)) return;
+        runKeepingTyped(own, [&] { m_model.set(id); });
         return;
     }
+    if (!takeControls()) return;
     {
         RequestScope scope(this);
         if (isSet)
@@ -297,4 +299,21 @@ void ParameterEditorDialog::onButton(int id)
             m_model.runAction(id);
     }
     refresh();
+}
+
+void ParameterEditorDialog::runKeepingTyped(std::vector<int> shown, const std::function<void()>& request)
+{
+    const size_t count = m_model.description().fields.size();
+    std::vector<int64_t> before(count);
+    for (size_t f = 0; f < count; ++f)
+        before[f] = m_model.value(static_cast<int>(f));
+    {
+        RequestScope scope(this);
+        request();
+    }
+    // What the technician typed elsewhere and has not sent yet stays for its own Set: only
+    // the fields the request sent or changed show the stored values again.
+    for (size_t f = 0; f < count; ++f)
+        if (m_model.value(static_cast<int>(f)) != before[f]) shown.push_back(static_cast<int>(f));
+    refresh(&shown);
 }

@@ -2,7 +2,9 @@
 #include "editormodel.h"
 #include "tooldialog.h"
 
+#include <functional>
 #include <map>
+#include <vector>
 
 class QButtonGroup;
 class QWidget;
@@ -25,8 +27,9 @@ public:
     void runStartUp();
     bool startedUp() const { return m_model.startedUp(); }
 
-    // Shows the model: captions, enabled and shown states, values and colours.
-    void refresh();
+    // Shows the model: captions, enabled and shown states, colours, and the values (only
+    // those of the fields in `values` when given; the other controls keep what they hold).
+    void refresh(const std::vector<int>* values = nullptr);
     // Takes the controls into the fields (only `only` when given; the framework's
     // messages on a bad value).
     bool takeControls(const std::vector<int>* only = nullptr);
@@ -43,6 +46,9 @@ protected:
 private:
     void build();
     void onButton(int id);
+    // Runs a request, then shows the values of the fields in `shown` and of those the
+    // request changed; every other control keeps what the technician left in it.
+    void runKeepingTyped(std::vector<int> shown, const std::function<void()>& request);
 
     ParameterEditorModel m_model;
     std::map<int, QWidget*> m_widgets;

@@ -194,8 +194,11 @@ private slots:
             checks.expect(clickAndWait(line.board, dialog, kScanLabel, 2), "Scan not received");
             checks.expect(WaitUntil([&] { return textOf(dialog, kFoil) == "10"; }), "foil after Scan");
             checks.same(textOf(dialog, kLabel), "0", "label after Scan");
+            // The refused value stays as typed (and out of the sheet) until it is corrected.
+            checks.same(textOf(dialog, 1073), "0", "refused value after Scan");
             line.files.answer = (line.dir.path() + "/mailing.TXT").toStdString();
             click(dialog, kSave);
+            edit(dialog, 1073)->setText("243");
             dialog->accept();
         });
         QVERIFY(run.ran);

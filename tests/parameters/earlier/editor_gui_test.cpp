@@ -164,6 +164,8 @@ private slots:
             edit(&dialog, EditOf(0xE0))->setText("77");
             QVERIFY(clickAndWait(line.board, &dialog, SetOf(0xE0)));
             QCOMPARE(line.board.requestTexts(), std::vector<std::string>{"E000077"});
+            // The refused speed stays as typed, for the technician to correct.
+            QCOMPARE(textOf(&dialog, MotorEdit(2)), QString("26"));
             edit(&dialog, MotorEdit(2))->setText("26");
             click(&dialog, 1);
             QVERIFY(dialog.isVisible());
