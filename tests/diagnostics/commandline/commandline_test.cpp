@@ -185,6 +185,41 @@ TEST_F(CommandLineTest, SendFirstTakesWhatHasArrivedIntoListAndLog)
     EXPECT_EQ(statusLine().text(), "");
 }
 
+// A board that never stops talking: every read finds more behind it.
+class StreamingPort : public FakePort {
+public:
+    using FakePort::FakePort;
+    long read(uint8_t* data, size_t max) override
+    {
+        const long n = FakePort::read(data, max);
+        if (n > 0 && streamed < kMost) {
+            deliver(std::string(64, 'Y'));
+            streamed += 64;
+        }
+        return n;
+    }
+    // Stops at last, so that a send that reads until the line is quiet ends too.
+    static constexpr size_t kMost = 1 << 20;
+    size_t streamed = 0;
+};
+
+// SEND takes what had arrived when it was pressed, however much keeps coming; the rest
+// is the next ticks'.
+TEST_F(CommandLineTest, SendTakesWhatHadArrivedWhileTheBoardStreamsOn)
+{
+    auto streaming = std::make_shared<StreamingPort>(clock.clock);
+    g_ComHandle = streaming;
+    const std::string arrived = std::string(700, 'X');
+    streaming->deliver(arrived);
+    EXPECT_EQ(engine->sendFixed("FF", TERMINATION_NUL), CommandLine::SendResult::Sent);
+    EXPECT_EQ(streaming->written(), (std::vector<uint8_t>{'F', 'F', 0x00}));
+    EXPECT_TRUE(replyLog() == arrived) << replyLog().size() << " bytes read before the write";
+    EXPECT_EQ(g_Busy, 0);
+    // The stream goes on into the log through the ticks.
+    EXPECT_TRUE(engine->OnTimer());
+    EXPECT_EQ(replyLog().size(), arrived.size() + 128);
+}
+
 struct ReassemblyCase {
     const char* name;
     std::vector<std::string> chunks; // one per tick
