@@ -235,7 +235,7 @@ void PrintTo(const ReassemblyCase& c, std::ostream* os)
 class VectorView : public ReplyListView {
 public:
     void removeFirst() override { shown.erase(shown.begin()); }
-    void removeLast() override { shown.pop_back(); }
+    void replaceLast(const std::string& text) override { shown.back() = text; }
     void append(const std::string& text) override { shown.push_back(text); }
     std::vector<std::string> shown;
 };
@@ -323,6 +323,53 @@ TEST_F(CommandLineTest, VanishedLineIsSaidOnceAndNoLongerRead)
     engine->sendText("FF", TERMINATION_NUL);
     EXPECT_EQ(prompt.texts(), std::vector<std::string>{"Connection to COM-Port COM5 lost"});
     EXPECT_EQ(g_Busy, 0);
+}
+
+// Edits a list widget would get.
+class CountingView : public VectorView {
+public:
+    void removeFirst() override
+    {
+        ++edits;
+        VectorView::removeFirst();
+    }
+    void replaceLast(const std::string& text) override
+    {
+        ++edits;
+        VectorView::replaceLast(text);
+    }
+    void append(const std::string& text) override
+    {
+        ++edits;
+        VectorView::append(text);
+    }
+    int edits = 0;
+};
+
+// A board that streams without a line end: once its line holds 511 characters, what
+// follows goes to the log only, and the list widget is left alone.
+TEST_F(CommandLineTest, LineAtItsLongestLeavesTheViewAlone)
+{
+    CountingView view;
+    ReplyListMirror mirror;
+    port->deliver(std::string(ReplyList::kMaxLine + 10, 'X'));
+    while (engine->OnTimer()) {
+    }
+    mirror.sync(engine->replies(), view);
+    ASSERT_EQ(view.shown, std::vector<std::string>{std::string(ReplyList::kMaxLine, 'X')});
+    view.edits = 0;
+    for (int tick = 0; tick < 5; ++tick) {
+        port->deliver(std::string(10, 'X'));
+        EXPECT_TRUE(engine->OnTimer());
+        mirror.sync(engine->replies(), view);
+    }
+    EXPECT_EQ(view.edits, 0);
+    EXPECT_EQ(replyLog().size(), ReplyList::kMaxLine + 60);
+    // A line end starts the next line.
+    port->deliver(std::string("\nOK"));
+    engine->OnTimer();
+    mirror.sync(engine->replies(), view);
+    EXPECT_EQ(view.shown, (std::vector<std::string>{std::string(ReplyList::kMaxLine, 'X'), "OK"}));
 }
 
 TEST_F(CommandLineTest, ListKeepsTheNewestLines)
