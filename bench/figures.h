@@ -22,3 +22,8 @@ bool SnifferLossAndCpu(const std::string& folder, int seconds, long* lostBytes, 
 // milliseconds.
 bool BatchStepOverheadMs(const std::string& folder, int cards, double* overheadMs, double* cardMs,
                          double* sleptMs);
+
+// The RS232 command line's window (offscreen, in this process) while a separate process
+// sends letters without a line end at 9600 baud for the given seconds, with one SEND FF:
+// the process's processor time per wall time (percent of one core).
+bool CommandLineStreamCpuPercent(const std::string& folder, int seconds, double* cpuPercent);

@@ -11,6 +11,8 @@
 //   batch_step_overhead_ms      the card-mailing line's fast batch run: the run loop's time
 //                               per card beyond the time spent waiting for the simulated
 //                               sides' answers
+//   commandline_stream_cpu_percent  the RS232 command line's window while a device sends
+//                               without pause at 9600 baud for 30 s, after one SEND FF
 #include "benchsupport.h"
 #include "figures.h"
 #include "framing.h"
@@ -207,5 +209,14 @@ int main(int argc, char** argv)
     } else {
         ++failures, std::fprintf(stderr, "quorvel-bench: batch_step_overhead_ms not measured\n");
     }
+#ifdef QUORVEL_BENCH_GUI
+    if (!wanted("commandline_stream_cpu_percent")) {
+    } else if (CommandLineStreamCpuPercent(folder.path(), 30, &value)) {
+        std::printf("commandline_stream_cpu_percent %.2f %%\n", value);
+    } else {
+        ++failures, std::fprintf(stderr, "quorvel-bench: commandline_stream_cpu_percent not measured\n");
+    }
+    std::fflush(stdout);
+#endif
     return failures == 0 ? 0 : 1;
 }

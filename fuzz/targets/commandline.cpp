@@ -62,7 +62,7 @@ void anyText(FuzzInput& in)
 class VectorView : public ReplyListView {
 public:
     void removeFirst() override { shown.erase(shown.begin()); }
-    void removeLast() override { shown.pop_back(); }
+    void replaceLast(const std::string& text) override { shown.back() = text; }
     void append(const std::string& text) override { shown.push_back(text); }
     std::vector<std::string> shown;
 };
@@ -110,6 +110,8 @@ void replies(FuzzRun& run, FuzzInput& in)
             port->deliver(chunk);
         }
         mirror.sync(terminal.replies(), view);
+        // Nothing new: the view is left alone.
+        FUZZ_CHECK(!mirror.sync(terminal.replies(), view));
         const auto& entries = terminal.replies().entries();
         FUZZ_CHECK(std::equal(view.shown.begin(), view.shown.end(), entries.begin(), entries.end()));
     }

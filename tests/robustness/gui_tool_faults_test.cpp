@@ -22,6 +22,7 @@
 #include "pdfcheck.h"
 #include "printersink.h"
 #include "qtseams.h"
+#include "replylist.h"
 #include "sensortools.h"
 #include "serveremulation.h"
 #include "serveremulationtools.h"
@@ -42,6 +43,7 @@
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QPointer>
 #include <QPushButton>
 #include <QTemporaryDir>
@@ -598,6 +600,57 @@ private slots:
         QCOMPARE(statusLine().text(), std::string("123456"));
         QVERIFY(prompt.shown.empty());
         portB.stop();
+    }
+
+    // Test/RS232 Command Line on a board that, once asked, talks without pause and never
+    // ends a line: SEND FF starts it, a second SEND FF goes out while it streams, the list
+    // shows the stream, Close closes the window at once, and File/Exit then ends the
+    // program.
+    void commandLineOnEndlessStream()
+    {
+        SimulatedLine line;
+        line.board.setFault(Fault::Endless);
+        RecordingPrompt prompt;
+        CMainFrame frame;
+        frame.show();
+        g_CurrentPort = static_cast<uint8_t>(line.port());
+        g_PortPresent[line.port()] = 1;
+        g_LineSettings = LineSettings{};
+
+        const QString longest(int(ReplyList::kMaxLine), QLatin1Char('X'));
+        bool shown = false, listFilled = false, secondSendOut = false, closedAtOnce = false;
+        WhenModal([&](QWidget* w) {
+            shown = true;
+            auto* sendFF = w->findChild<QPushButton*>(QStringLiteral("id3"));
+            auto* list = w->findChild<QListWidget*>(QStringLiteral("id1936"));
+            sendFF->click();
+            listFilled = WaitUntil([&] { return list->count() == 1 && list->item(0)->text() == longest; });
+            sendFF->click();
+            secondSendOut = line.board.waitForRequests(2) && sendFF->isEnabled();
+            w->findChild<QPushButton*>(QStringLiteral("id1"))->click();
+            closedAtOnce = !w->isVisible();
+        });
+        QElapsedTimer took;
+        took.start();
+        frame.refreshCommands();
+        frame.action(CommandLine)->trigger();
+        QVERIFY2(took.elapsed() < 30000, "the command did not end");
+        QVERIFY(shown);
+        QVERIFY(listFilled);
+        QVERIFY(secondSendOut);
+        QCOMPARE(line.board.requestTexts(), (std::vector<std::string>{"FF", "FF"}));
+        QVERIFY2(closedAtOnce, "Close did not close the window");
+        QVERIFY(!g_ComHandle);
+        QCOMPARE(g_Busy, 0);
+        QVERIFY(!frame.commandRunning());
+
+        // The board streams on into a closed port; File/Exit ends the program.
+        frame.refreshCommands();
+        auto* exit = frame.findChild<QAction*>(QStringLiteral("id57665"));
+        QVERIFY(exit);
+        exit->trigger();
+        QVERIFY2(!frame.isVisible(), "the main window did not close");
+        QCOMPARE(prompt.texts(), std::vector<std::string>{});
     }
 
     // Test/RS232 Server Emulation through the menu: Start, then the machine that asks it

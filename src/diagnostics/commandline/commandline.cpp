@@ -7,13 +7,6 @@
 
 #include <algorithm>
 
-namespace {
-
-// A board that never stops talking must not keep a SEND from being sent.
-constexpr int kMaxReadsBeforeSend = 16;
-
-} // namespace
-
 std::string ReplyLogName()
 {
     return DatedFileName(LocalNow(), " Reply.LOG");
@@ -54,8 +47,7 @@ CommandLine::SendResult CommandLine::send(const std::vector<uint8_t>& text, int 
         return SendResult::Refused;
     }
     g_Busy = 1;
-    for (int i = 0; i < kMaxReadsBeforeSend && readOnce() > 0; ++i) {
-    }
+    readArrived();
     ClearStatusText();
     const std::vector<uint8_t> bytes = TerminateCommand(text, termination);
     const bool written = WritePlain(g_ComHandle, bytes.data(), static_cast<uint32_t>(bytes.size()));
@@ -66,10 +58,21 @@ CommandLine::SendResult CommandLine::send(const std::vector<uint8_t>& text, int 
 
 bool CommandLine::OnTimer()
 {
-    return readOnce() > 0;
+    return readOnce(queued()) > 0;
 }
 
-size_t CommandLine::readOnce()
+void CommandLine::readArrived()
+{
+    // Only what is queued now: a board that never stops talking cannot hold the send,
+    // and what comes meanwhile is the next ticks'.
+    for (size_t left = queued(); left > 0;) {
+        const size_t n = readOnce(left);
+        if (n == 0) return;
+        left -= std::min(n, left);
+    }
+}
+
+size_t CommandLine::queued()
 {
     if (m_lineLost || !g_ComHandle) return 0;
     // A look without waiting, so that a line that hung up is noticed.
@@ -79,9 +82,14 @@ size_t CommandLine::readOnce()
         lost();
         return 0;
     }
-    if (state.inQueue == 0) return 0;
+    return state.inQueue;
+}
+
+size_t CommandLine::readOnce(size_t most)
+{
+    if (m_lineLost || !g_ComHandle || most == 0) return 0;
     uint8_t buffer[kReadChunk];
-    const long n = g_ComHandle->read(buffer, std::min<size_t>(state.inQueue, kReadChunk));
+    const long n = g_ComHandle->read(buffer, std::min(most, kReadChunk));
     if (n < 0) {
         lost();
         return 0;

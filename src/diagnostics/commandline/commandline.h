@@ -19,10 +19,11 @@ public:
 
     enum class SendResult { Sent, Refused, WriteFailed };
     // A typed or stored command with escape conversion and the termination. What has
-    // arrived meanwhile is read into the list and the log first, so nothing the board
-    // said is lost. Refused ("Wait until function is finished") while g_Busy is set, and
-    // a text longer than kMaxCommandText is refused before anything is sent. A failed
-    // write says "Cannot write to COM".
+    // arrived until now is read into the list and the log first, so nothing the board
+    // said is lost; what arrives while that is read waits for the next tick. Refused
+    // ("Wait until function is finished") while g_Busy is set, and a text longer than
+    // kMaxCommandText is refused before anything is sent. A failed write says "Cannot
+    // write to COM".
     SendResult sendText(const std::string& text, int termination);
     // SEND FF and SEND 35: the fixed text without escape conversion.
     SendResult sendFixed(const char* text, int termination);
@@ -42,7 +43,11 @@ public:
 
 private:
     SendResult send(const std::vector<uint8_t>& text, int termination);
-    size_t readOnce();
+    void readArrived();
+    // Bytes waiting on the line (0 when it has vanished, which is said once).
+    size_t queued();
+    // One read of at most `most` (and kReadChunk) bytes into the log and the list.
+    size_t readOnce(size_t most);
     void lost();
     void log(const uint8_t* bytes, size_t count);
 

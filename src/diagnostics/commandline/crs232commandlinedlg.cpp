@@ -13,9 +13,35 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QStyledItemDelegate>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 int g_CmdLineFocus = 0;
+
+// The list lays its entries out as if all had one size (otherwise every new entry has
+// each one measured again): the height of a line and the width of the widest line shown
+// since the list was last emptied, so that a long line can still be scrolled to.
+class ReplyLineDelegate : public QStyledItemDelegate {
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+    QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override
+    {
+        const QSize size = QStyledItemDelegate::sizeHint(option, index);
+        return {std::max(size.width(), m_widest), size.height()};
+    }
+    void measure(const QListWidget& list, const QString& text)
+    {
+        // As the style lays out an entry's text: its width and a margin on each side.
+        const int margin = list.style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, &list) + 1;
+        m_widest = std::max(m_widest, list.fontMetrics().horizontalAdvance(text) + 2 * margin);
+    }
+    void forget() { m_widest = 0; }
+
+private:
+    int m_widest = 0;
+};
 
 namespace {
 
@@ -119,6 +145,8 @@ CRS232CommandLineDlg::CRS232CommandLineDlg(const std::string& logFolder, QWidget
     m_list = new QListWidget(this);
     m_list->setObjectName(QStringLiteral("id1936"));
     m_list->setSortingEnabled(false);
+    m_list->setUniformItemSizes(true);
+    m_list->setItemDelegate(m_lineDelegate = new ReplyLineDelegate(m_list));
     m_list->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     m_list->setMinimumHeight(220);
     top->addWidget(m_list, 1);
@@ -169,6 +197,7 @@ void CRS232CommandLineDlg::OnInitDialog()
     }
     m_engine.clear();
     m_list->clear();
+    m_lineDelegate->forget();
     m_mirror.reset(m_engine.replies());
     m_timer.start();
 }
@@ -192,19 +221,24 @@ void CRS232CommandLineDlg::OnTimer()
 {
     // A tick never runs inside a send (a message box of the send keeps events going).
     if (requestRunning()) return;
-    if (m_engine.OnTimer() || m_engine.lineLost()) showReplies();
+    if (m_engine.OnTimer() || m_engine.lineLost()) m_repliesWaiting = true;
+    // A board that talks without pause would have the list redrawn at every tick.
+    if (m_repliesWaiting && (!m_sinceShown.isValid() || m_sinceShown.elapsed() >= kListRefreshMs))
+        showReplies();
 }
 
 void CRS232CommandLineDlg::showReplies()
 {
-    const int before = m_list->count();
-    m_mirror.sync(m_engine.replies(), *this);
-    if (m_list->count() > 0 && (m_list->count() != before || m_engine.replies().lastUnfinished())) {
+    m_repliesWaiting = false;
+    m_sinceShown.start();
+    // A tick that changed nothing shown (a line at its longest streaming on) leaves the
+    // widgets alone.
+    if (m_mirror.sync(m_engine.replies(), *this) && m_list->count() > 0) {
         m_list->setCurrentRow(m_list->count() - 1);
         m_list->scrollToBottom();
     }
     const std::string& problem = m_engine.logProblem();
-    m_logProblem->setText(toQ(problem));
+    if (m_logProblem->text() != toQ(problem)) m_logProblem->setText(toQ(problem));
     m_logProblem->setVisible(!problem.empty());
 }
 
@@ -213,20 +247,25 @@ void CRS232CommandLineDlg::removeFirst()
     delete m_list->takeItem(0);
 }
 
-void CRS232CommandLineDlg::removeLast()
+void CRS232CommandLineDlg::replaceLast(const std::string& text)
 {
-    delete m_list->takeItem(m_list->count() - 1);
+    const QString line = toQ(text);
+    m_lineDelegate->measure(*m_list, line);
+    m_list->item(m_list->count() - 1)->setText(line);
 }
 
 void CRS232CommandLineDlg::append(const std::string& text)
 {
-    m_list->addItem(toQ(text));
+    const QString line = toQ(text);
+    m_lineDelegate->measure(*m_list, line);
+    m_list->addItem(line);
 }
 
 void CRS232CommandLineDlg::reject()
 {
     m_engine.clear();
     m_list->clear();
+    m_lineDelegate->forget();
     m_mirror.reset(m_engine.replies());
 }
 

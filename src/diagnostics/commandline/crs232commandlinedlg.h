@@ -3,6 +3,7 @@
 #include "settings.h"
 #include "tooldialog.h"
 
+#include <QElapsedTimer>
 #include <QTimer>
 #include <array>
 #include <string>
@@ -12,6 +13,7 @@ class QLabel;
 class QLineEdit;
 class QListWidget;
 class QPushButton;
+class ReplyLineDelegate;
 
 // The edit line (1 to 6) that holds the keyboard focus, 0 for none: Enter sends it.
 extern int g_CmdLineFocus;
@@ -24,6 +26,8 @@ class CRS232CommandLineDlg : public ToolDialog, private ReplyListView {
 public:
     static constexpr int kTimerId = 14;
     static constexpr int kTimerMs = 10;
+    // The list is redrawn at most this often; the line is read at every tick.
+    static constexpr int kListRefreshMs = 50;
     using Commands = std::array<std::string, kRS232CommandCount>;
 
     // The reply log goes into logFolder (empty: the working directory).
@@ -56,7 +60,7 @@ private:
     void OnTimer();
     void showReplies();
     void removeFirst() override;
-    void removeLast() override;
+    void replaceLast(const std::string& text) override;
     void append(const std::string& text) override;
 
     CommandLine m_engine;
@@ -64,9 +68,12 @@ private:
     Commands m_commands;
     int m_termination = TERMINATION_NUL;
     QTimer m_timer;
+    QElapsedTimer m_sinceShown;
+    bool m_repliesWaiting = false;
     std::array<QLineEdit*, 6> m_edits{};
     std::array<QPushButton*, 11> m_storedButtons{};
     QButtonGroup* m_terminationGroup = nullptr;
     QListWidget* m_list = nullptr;
+    ReplyLineDelegate* m_lineDelegate = nullptr;
     QLabel* m_logProblem = nullptr;
 };

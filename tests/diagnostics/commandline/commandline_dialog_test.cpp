@@ -17,6 +17,7 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScrollBar>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -168,6 +169,26 @@ private slots:
         QCOMPARE(listTexts(&dialog), identity);
         dialog.accept();
         QVERIFY(!dialog.isVisible());
+    }
+
+    // A long line stays whole and can be scrolled to when shorter lines come after it.
+    void longLineKeepsItsWidthAmongShortOnes()
+    {
+        QVERIFY(m_line->openMainPort());
+        CRS232CommandLineDlg dialog(m_dir.path().toStdString());
+        dialog.OnInitDialog();
+        dialog.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+        const QString longLine(400, QLatin1Char('L'));
+        m_line->board.send(longLine.toStdString() + "\nOK\n");
+        QVERIFY(WaitUntil([&] {
+            return listTexts(&dialog) == QStringList({longLine, QStringLiteral("OK")});
+        }));
+        auto* list = child<QListWidget>(&dialog, 1936);
+        QVERIFY(list->visualItemRect(list->item(0)).width() >=
+                list->fontMetrics().horizontalAdvance(longLine));
+        QVERIFY(list->horizontalScrollBar()->maximum() > 0);
+        dialog.accept();
     }
 
 private:

@@ -185,6 +185,41 @@ TEST_F(CommandLineTest, SendFirstTakesWhatHasArrivedIntoListAndLog)
     EXPECT_EQ(statusLine().text(), "");
 }
 
+// A board that never stops talking: every read finds more behind it.
+class StreamingPort : public FakePort {
+public:
+    using FakePort::FakePort;
+    long read(uint8_t* data, size_t max) override
+    {
+        const long n = FakePort::read(data, max);
+        if (n > 0 && streamed < kMost) {
+            deliver(std::string(64, 'Y'));
+            streamed += 64;
+        }
+        return n;
+    }
+    // Stops at last, so that a send that reads until the line is quiet ends too.
+    static constexpr size_t kMost = 1 << 20;
+    size_t streamed = 0;
+};
+
+// SEND takes what had arrived when it was pressed, however much keeps coming; the rest
+// is the next ticks'.
+TEST_F(CommandLineTest, SendTakesWhatHadArrivedWhileTheBoardStreamsOn)
+{
+    auto streaming = std::make_shared<StreamingPort>(clock.clock);
+    g_ComHandle = streaming;
+    const std::string arrived = std::string(700, 'X');
+    streaming->deliver(arrived);
+    EXPECT_EQ(engine->sendFixed("FF", TERMINATION_NUL), CommandLine::SendResult::Sent);
+    EXPECT_EQ(streaming->written(), (std::vector<uint8_t>{'F', 'F', 0x00}));
+    EXPECT_TRUE(replyLog() == arrived) << replyLog().size() << " bytes read before the write";
+    EXPECT_EQ(g_Busy, 0);
+    // The stream goes on into the log through the ticks.
+    EXPECT_TRUE(engine->OnTimer());
+    EXPECT_EQ(replyLog().size(), arrived.size() + 128);
+}
+
 struct ReassemblyCase {
     const char* name;
     std::vector<std::string> chunks; // one per tick
@@ -200,7 +235,7 @@ void PrintTo(const ReassemblyCase& c, std::ostream* os)
 class VectorView : public ReplyListView {
 public:
     void removeFirst() override { shown.erase(shown.begin()); }
-    void removeLast() override { shown.pop_back(); }
+    void replaceLast(const std::string& text) override { shown.back() = text; }
     void append(const std::string& text) override { shown.push_back(text); }
     std::vector<std::string> shown;
 };
@@ -288,6 +323,53 @@ TEST_F(CommandLineTest, VanishedLineIsSaidOnceAndNoLongerRead)
     engine->sendText("FF", TERMINATION_NUL);
     EXPECT_EQ(prompt.texts(), std::vector<std::string>{"Connection to COM-Port COM5 lost"});
     EXPECT_EQ(g_Busy, 0);
+}
+
+// Edits a list widget would get.
+class CountingView : public VectorView {
+public:
+    void removeFirst() override
+    {
+        ++edits;
+        VectorView::removeFirst();
+    }
+    void replaceLast(const std::string& text) override
+    {
+        ++edits;
+        VectorView::replaceLast(text);
+    }
+    void append(const std::string& text) override
+    {
+        ++edits;
+        VectorView::append(text);
+    }
+    int edits = 0;
+};
+
+// A board that streams without a line end: once its line holds 511 characters, what
+// follows goes to the log only, and the list widget is left alone.
+TEST_F(CommandLineTest, LineAtItsLongestLeavesTheViewAlone)
+{
+    CountingView view;
+    ReplyListMirror mirror;
+    port->deliver(std::string(ReplyList::kMaxLine + 10, 'X'));
+    while (engine->OnTimer()) {
+    }
+    mirror.sync(engine->replies(), view);
+    ASSERT_EQ(view.shown, std::vector<std::string>{std::string(ReplyList::kMaxLine, 'X')});
+    view.edits = 0;
+    for (int tick = 0; tick < 5; ++tick) {
+        port->deliver(std::string(10, 'X'));
+        EXPECT_TRUE(engine->OnTimer());
+        mirror.sync(engine->replies(), view);
+    }
+    EXPECT_EQ(view.edits, 0);
+    EXPECT_EQ(replyLog().size(), ReplyList::kMaxLine + 60);
+    // A line end starts the next line.
+    port->deliver(std::string("\nOK"));
+    engine->OnTimer();
+    mirror.sync(engine->replies(), view);
+    EXPECT_EQ(view.shown, (std::vector<std::string>{std::string(ReplyList::kMaxLine, 'X'), "OK"}));
 }
 
 TEST_F(CommandLineTest, ListKeepsTheNewestLines)
