@@ -12,6 +12,7 @@ namespace {
 // Longest sleep between two passes of a wait: short enough to keep the window lively,
 // long enough to leave the processor alone.
 constexpr int kWaitSliceMs = 5;
+constexpr int kDrainSliceMs = 1;
 
 bool openPort(unsigned port, ComHandle* handle, uint32_t baud, uint8_t dataBits, uint8_t parity,
               uint8_t stopBits)
@@ -144,6 +145,22 @@ bool WriteCommand(const ComHandle& handle, const void* bytes, const uint32_t* le
         }
         if (appClock().nowMs() - start > ReplyTimeoutMs()) return false;
         handle->waitWritable(kWaitSliceMs);
+    }
+}
+
+bool WaitOutputDrained(const ComHandle& handle)
+{
+    if (!handle) return false;
+    const int64_t start = appClock().nowMs();
+    for (;;) {
+        PumpOneEvent();
+        bool pending = false;
+        if (!handle->outputPending(pending)) return false;
+        if (!pending) return true;
+        if (appClock().nowMs() - start > ReplyTimeoutMs()) return false;
+        // A sleep, not a wait on the port: a line has room to write long before its bytes
+        // have left. Short, since at high rates a frame leaves within a few milliseconds.
+        appClock().sleepMs(kDrainSliceMs);
     }
 }
 
