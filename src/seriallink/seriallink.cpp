@@ -12,7 +12,6 @@ namespace {
 // Longest sleep between two passes of a wait: short enough to keep the window lively,
 // long enough to leave the processor alone.
 constexpr int kWaitSliceMs = 5;
-constexpr int kDrainSliceMs = 1;
 
 bool openPort(unsigned port, ComHandle* handle, uint32_t baud, uint8_t dataBits, uint8_t parity,
               uint8_t stopBits)
@@ -160,6 +159,7 @@ bool WaitOutputDrained(const ComHandle& handle)
         if (appClock().nowMs() - start > ReplyTimeoutMs()) return false;
         // A sleep, not a wait on the port: a line has room to write long before its bytes
         // have left. Short, since at high rates a frame leaves within a few milliseconds.
+        constexpr int kDrainSliceMs = 1;
         appClock().sleepMs(kDrainSliceMs);
     }
 }
