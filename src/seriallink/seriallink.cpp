@@ -147,6 +147,23 @@ bool WriteCommand(const ComHandle& handle, const void* bytes, const uint32_t* le
     }
 }
 
+bool WaitOutputDrained(const ComHandle& handle)
+{
+    if (!handle) return false;
+    const int64_t start = appClock().nowMs();
+    for (;;) {
+        PumpOneEvent();
+        bool pending = false;
+        if (!handle->outputPending(pending)) return false;
+        if (!pending) return true;
+        if (appClock().nowMs() - start > ReplyTimeoutMs()) return false;
+        // A sleep, not a wait on the port: a line has room to write long before its bytes
+        // have left. Short, since at high rates a frame leaves within a few milliseconds.
+        constexpr int kDrainSliceMs = 1;
+        appClock().sleepMs(kDrainSliceMs);
+    }
+}
+
 bool WritePlain(const ComHandle& handle, const void* bytes, uint32_t length)
 {
     g_BytesTransferred = 0;

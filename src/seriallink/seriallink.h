@@ -58,6 +58,11 @@ void ReportPortFailure(const ComHandle& handle, const std::string& text, MsgIcon
 // when the queue does not empty within the reply time-out ("device not ready" when the
 // line's state cannot be read).
 bool WriteCommand(const ComHandle& handle, const void* bytes, const uint32_t* length);
+// Waits until the bytes written have left the line (tcdrain's work, taking one window
+// event per pass), so that what follows a request (a pause, an answer window, a purge)
+// counts from its end on the wire. False when the line's state cannot be read or the
+// bytes have not left within the reply time-out.
+bool WaitOutputDrained(const ComHandle& handle);
 // The plain write of set commands and prefixes: all bytes or false; the count lands in
 // g_BytesTransferred.
 bool WritePlain(const ComHandle& handle, const void* bytes, uint32_t length);

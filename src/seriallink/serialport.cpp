@@ -1,5 +1,6 @@
 #include "serialport.h"
 
+#include "clock.h"
 #include "termios2.h"
 
 #include <algorithm>
@@ -55,6 +56,12 @@ public:
         if (m_dead) return false;
         if (ApplyLineSettingsTermios2(m_fd, baud, dataBits, parity, stopBits) != 0) return false;
         m_baud = baud;
+        // A character's time on the line: start bit, data bits, parity bit and one, one and
+        // a half or two stop bits, in tenths of a bit.
+        static constexpr int64_t kStopTenths[] = {10, 15, 20};
+        const int64_t tenths =
+            10 * (1 + dataBits + (parity != 0 ? 1 : 0)) + kStopTenths[std::min<uint8_t>(stopBits, 2)];
+        m_byteUs = baud > 0 ? (tenths * 100'000 + baud - 1) / baud : 0;
         return true;
     }
 
@@ -87,6 +94,7 @@ public:
         if (m_dead) return -1;
         if (length == 0) return 0;
         ssize_t n = ::write(m_fd, data, length);
+        if (n > 0) m_sentByUs = std::max(m_sentByUs, appClock().nowMs() * 1000) + n * m_byteUs;
         if (n >= 0) return n;
         if (errno == EAGAIN || errno == EINTR) return 0;
         m_dead = true;
@@ -104,6 +112,19 @@ public:
         const int queued = drainQueuedOutput();
         if (tcflush(m_fd, queued > 0 ? TCIOFLUSH : TCIFLUSH) == 0) return true;
         return fail();
+    }
+
+    // The queue empties as the bytes go to the transmitter, not as they leave it: a UART's
+    // FIFO or a USB adapter's buffer may still hold a whole frame, and a pseudo-terminal
+    // always reads empty. So written bytes count as on their way until they have had
+    // their time on the line at its rate as well.
+    bool outputPending(bool& pending) override
+    {
+        if (m_dead) return false;
+        int out = 0;
+        if (ioctl(m_fd, TIOCOUTQ, &out) != 0) return fail();
+        pending = out > 0 || appClock().nowMs() * 1000 < m_sentByUs;
+        return true;
     }
 
     bool discardInput() override
@@ -181,6 +202,8 @@ private:
     int m_fd;
     bool m_dead = false;
     uint32_t m_baud = 0;
+    int64_t m_byteUs = 0;   // one character's time on the line, in microseconds
+    int64_t m_sentByUs = 0; // when the last byte written will have left the line (appClock)
 };
 
 } // namespace

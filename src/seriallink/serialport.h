@@ -38,6 +38,16 @@ public:
     virtual void waitReadable(int ms) = 0;
     // Blocks until the line can take output, or ms milliseconds pass.
     virtual void waitWritable(int ms) = 0;
+    // Whether bytes written are still on their way out. The output queue does not count
+    // what the transmitter holds beyond it, so a line may know more. False when the
+    // line's state cannot be read.
+    virtual bool outputPending(bool& pending)
+    {
+        QueueState state;
+        if (!queueState(state)) return false;
+        pending = state.outQueue > 0;
+        return true;
+    }
     // Underlying descriptor, or -1.
     virtual int descriptor() const { return -1; }
     // Whether the line has vanished (hang-up, pulled adapter).

@@ -1,3 +1,4 @@
+#include "fakeclock.h"
 #include "framing.h"
 #include "simboard.h"
 
@@ -171,6 +172,51 @@ TEST(PortPurge, KeepsARequestJustWritten)
     EXPECT_EQ(board.received().size(), expected);
     CloseComPort(handle);
     ResetSharedState();
+}
+
+// A request has left the line once it has had its time on the wire at the line's rate
+// (start, data, parity and stop bits): a pseudo-terminal's output queue always reads
+// empty, and a UART's or a USB adapter's empties as soon as the bytes reach the
+// transmitter. The drain wait ends then, not before and not much later, and takes window
+// events meanwhile.
+TEST(PortDrain, ARequestLeavesAtTheLinesRate)
+{
+    struct Row {
+        uint32_t baud;
+        uint8_t dataBits, parity, stopBits;
+        size_t bytes;
+        int64_t lineMs;
+    };
+    const Row rows[] = {
+        {1200, 8, 0, 0, 66, 550}, // an XC800 data block: ten bits a byte
+        {110, 8, 0, 0, 8, 728},   // a header at the slowest rate
+        {9600, 7, 2, 2, 96, 110}, // even parity, two stop bits: eleven bits a byte
+        {300, 5, 1, 1, 30, 850},  // five data bits, odd parity, one and a half stop bits: 8.5 bits
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.baud);
+        TempPortsFolder folder;
+        SimBoard board;
+        ASSERT_TRUE(board.start(folder.path(), 7));
+        ScopedFakeClock time;
+        ComHandle handle;
+        ASSERT_TRUE(OpenComPortLong(7, &handle, r.baud, r.dataBits, r.parity, r.stopBits));
+        int pumped = 0;
+        setEventPump([&] { ++pumped; });
+        const std::vector<uint8_t> request(r.bytes, 0x55);
+        const uint32_t length = static_cast<uint32_t>(request.size());
+        ASSERT_TRUE(WriteCommand(handle, request.data(), &length));
+        const int64_t written = time.clock.nowMs();
+        pumped = 0;
+        ASSERT_TRUE(WaitOutputDrained(handle));
+        const int64_t took = time.clock.nowMs() - written;
+        EXPECT_GE(took, r.lineMs);
+        EXPECT_LE(took, r.lineMs + 5);
+        EXPECT_GE(pumped, r.lineMs / 5);
+        setEventPump(nullptr);
+        CloseComPort(handle);
+        ResetSharedState();
+    }
 }
 
 } // namespace

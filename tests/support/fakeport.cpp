@@ -15,6 +15,16 @@ void FakePort::deliver(const std::string& bytes, int64_t delayMs)
     deliver(std::vector<uint8_t>(bytes.begin(), bytes.end()), delayMs);
 }
 
+void FakePort::deliverAnswer(const std::vector<uint8_t>& bytes)
+{
+    if (pacedBaud == 0) {
+        deliver(bytes);
+        return;
+    }
+    const int64_t atNs = std::max(m_lineFreeNs, nowNs()) + static_cast<int64_t>(bytes.size()) * byteNs();
+    deliver(bytes, (atNs - nowNs() + 999'999) / 1'000'000);
+}
+
 std::vector<uint8_t> FakePort::written() const
 {
     std::vector<uint8_t> all;
@@ -54,6 +64,8 @@ bool FakePort::queueState(QueueState& state)
     deliverDue();
     state.inQueue = static_cast<uint32_t>(m_rx.size());
     state.outQueue = stuckOutQueue;
+    if (pacedBaud > 0 && m_lineFreeNs > nowNs())
+        state.outQueue += static_cast<uint32_t>((m_lineFreeNs - nowNs() + byteNs() - 1) / byteNs());
     state.outputHeld = outputHeld;
     return true;
 }
@@ -81,6 +93,10 @@ long FakePort::write(const uint8_t* data, size_t length)
     if (maxWriteChunk > 0) n = std::min<size_t>(n, static_cast<size_t>(maxWriteChunk));
     std::vector<uint8_t> bytes(data, data + n);
     writes.push_back(bytes);
+    if (pacedBaud > 0) {
+        m_lineFreeNs = std::max(m_lineFreeNs, nowNs()) + static_cast<int64_t>(n) * byteNs();
+        sentAt.push_back((m_lineFreeNs + 999'999) / 1'000'000);
+    }
     if (onWrite) onWrite(bytes);
     return static_cast<long>(n);
 }

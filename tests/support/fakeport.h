@@ -18,6 +18,9 @@ public:
     // when queued with after()).
     void deliver(const std::vector<uint8_t>& bytes, int64_t delayMs = 0);
     void deliver(const std::string& bytes, int64_t delayMs = 0);
+    // Bytes the other end sends back once what has been written has left the line; on a
+    // paced line they take their own time on it too (at once on an unpaced line).
+    void deliverAnswer(const std::vector<uint8_t>& bytes);
     // Called with each write call's bytes; may schedule replies.
     std::function<void(const std::vector<uint8_t>&)> onWrite;
     // Called with each change of the break state; a line to a simulated device passes it
@@ -31,6 +34,7 @@ public:
     long maxWriteChunk = 0;       // > 0: each write call takes at most this many bytes
     int zeroWrites = 0;           // the next n write calls take nothing
     uint32_t stuckOutQueue = 0;   // output queue never empties
+    uint32_t pacedBaud = 0;       // > 0: written bytes leave at this rate, ten bits a byte, on the clock
     bool outputHeld = false;
     bool ctsPresent = true;
     bool modemFails = false;
@@ -43,6 +47,7 @@ public:
     int purges = 0;
     int queueStateCalls = 0;
     std::vector<bool> breaks;
+    std::vector<int64_t> sentAt; // paced: for each write call, when its last byte has left the line
     size_t pendingInput() const { return m_rx.size(); }
 
     bool configure(uint32_t baud, uint8_t dataBits, uint8_t parity, uint8_t stopBits) override;
@@ -65,6 +70,8 @@ public:
 
 private:
     void deliverDue();
+    int64_t nowNs() const { return m_clock.nowMs() * 1'000'000; }
+    int64_t byteNs() const { return 10'000'000'000LL / pacedBaud; }
     struct Arrival {
         int64_t at;
         std::vector<uint8_t> bytes;
@@ -72,4 +79,5 @@ private:
     FakeClock& m_clock;
     std::deque<Arrival> m_schedule;
     std::deque<uint8_t> m_rx;
+    int64_t m_lineFreeNs = 0; // paced: when the last byte written has left the line
 };

@@ -15,6 +15,7 @@
 namespace {
 
 const char* const kCannotSend = "Cannot send data to COM-Port";
+const char* const kCannotRetrieve = "Cannot retrieve COM data";
 const char* const kTimeoutReading = "Timeout reading from Port";
 const char* const kXC866 = "XC866-4FFx";
 
@@ -25,8 +26,8 @@ constexpr int kSettleMs = 100;
 
 } // namespace
 
-const char* const kXC800BaudRates[16] = {"110",   "300",   "600",   "1200",  "2400",  "4800",
-                                         "9600",  "14400", "19200", "28800", "38400", "56000",
+const char* const kXC800BaudRates[16] = {"110",   "300",    "600",    "1200",  "2400",  "4800",
+                                         "9600",  "14400",  "19200",  "28800", "38400", "56000",
                                          "57600", "115200", "128000", "256000"};
 
 uint32_t XC800BaudFromText(const std::string& text)
@@ -212,7 +213,8 @@ bool XC800FlashTool::synchronise()
     const int breakMs = LinBreakMs(static_cast<uint32_t>(g_FlashXC800.baud));
     while (!g_FlashAbort) {
         if (lin) {
-            // The breaks and pauses are short and exact; they take no window events.
+            // The breaks and pauses are short and exact; they take no window events. Each
+            // pause counts from the end of its frame on the line (send waits for it).
             SendBreak(g_ComHandle, breakMs);
             if (!send(kLinSyncFrame.data(), kLinSyncFrame.size())) return false;
             DelayMs(10);
@@ -288,7 +290,8 @@ bool XC800FlashTool::program(const XC800Image& image)
     const uint32_t total = plan.frames();
     uint32_t done = 0;
     if (!programArea(image, image.start, plan.pFlashBlocks, 64, done, total)) return false;
-    if (plan.upperArea && !programArea(image, plan.upperStart, plan.upperBlocks, 32, done, total)) return false;
+    if (plan.upperArea && !programArea(image, plan.upperStart, plan.upperBlocks, 32, done, total))
+        return false;
     if (g_FlashAbort) return false;
     DelayMs(100);
     const auto start = XC800HeaderBlock(kXC800Run, {});
@@ -325,7 +328,7 @@ bool XC800FlashTool::WaitBootstrapReply(bool strict)
         m_timer.poll();
         SerialPort::QueueState state;
         if (!g_ComHandle->queueState(state)) {
-            stop("Cannot retrieve COM data");
+            stop(kCannotRetrieve);
             return false;
         }
         if (state.inQueue == 0) {
@@ -385,8 +388,15 @@ bool XC800FlashTool::exchange(const uint8_t* bytes, size_t count, int timeoutMs)
 bool XC800FlashTool::send(const uint8_t* bytes, size_t count)
 {
     const auto length = static_cast<uint32_t>(count);
-    if (WriteCommand(g_ComHandle, bytes, &length)) return true;
-    stop(kCannotSend);
+    if (!WriteCommand(g_ComHandle, bytes, &length)) {
+        stop(kCannotSend);
+        return false;
+    }
+    // The answer window and the pauses after a frame measure the controller, not the
+    // line: they start once the frame has left it (at 1200 baud a data block takes longer
+    // than the window).
+    if (WaitOutputDrained(g_ComHandle)) return true;
+    stop(PortVanished(g_ComHandle) ? kCannotRetrieve : kCannotSend);
     return false;
 }
 

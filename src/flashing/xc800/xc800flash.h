@@ -30,7 +30,8 @@ using XC800View = FlashView<XC800Members>;
 // XC888 (or an XC866-4FFx that does not report its type) through the controller's ROM
 // bootstrap loader, on the user-interface thread. Every wait takes one window event per
 // pass, which is how "Abort" reaches a run; the breaks and the short pauses of the LIN
-// synchronisation block.
+// synchronisation block. Answer windows and pauses start when the frame before them has
+// left the line, so that a slow line does not eat them.
 //
 // The run: synchronisation (0x80, or the LIN frames between breaks, until the loader
 // acknowledges), identification, erase of the sectors the image reaches, the P-Flash in
@@ -77,8 +78,8 @@ private:
     bool synchronise();
     void identify(const XC800Image& image);
     bool program(const XC800Image& image);
-    bool programArea(const XC800Image& image, uint32_t from, uint32_t blocks, size_t blockSize, uint32_t& done,
-                     uint32_t total);
+    bool programArea(const XC800Image& image, uint32_t from, uint32_t blocks, size_t blockSize,
+                     uint32_t& done, uint32_t total);
     void restore();
 
     // One answer of the loader to the frame just sent; the timer is running. Strict:
@@ -86,6 +87,8 @@ private:
     bool WaitBootstrapReply(bool strict);
     // A frame with its answer (strict), while no stop is pending.
     bool exchange(const uint8_t* bytes, size_t count, int timeoutMs = 500);
+    // Writes a frame and waits until it has left the line; a failure is said and stops
+    // the run.
     bool send(const uint8_t* bytes, size_t count);
     void startTimer(int ms);
     void stop(const std::string& message);

@@ -1,6 +1,5 @@
 #include "parameterio.h"
 
-#include "clock.h"
 #include "framing.h"
 #include "parametercodecs.h"
 #include "uiseams.h"
@@ -247,19 +246,6 @@ ReadOutcome MeasureScanValues(const std::string& request, uint8_t* foil, uint8_t
     // The board measures meanwhile; its answer to "FB" would be the old values before.
     DelayMs(500);
     return ReadScanValues(foil, label);
-}
-
-bool WaitOutputDrained(const ComHandle& handle)
-{
-    if (!handle) return false;
-    const int64_t start = appClock().nowMs();
-    for (;;) {
-        SerialPort::QueueState state;
-        if (!handle->queueState(state)) return false;
-        if (state.outQueue == 0) return true;
-        if (appClock().nowMs() - start > ReplyTimeoutMs()) return false;
-        DelayMs(1);
-    }
 }
 
 bool SendRegisterCommand(const std::vector<uint8_t>& command)

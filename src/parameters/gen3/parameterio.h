@@ -58,10 +58,8 @@ ReadOutcome MeasureScanValues(const std::string& request, uint8_t* foil, uint8_t
 
 // A register write or other request without a reply: on a shared line the 3-byte address
 // prefix as a write of its own, then the command in one plain write, which must have left
-// the output queue before the call returns (a purge would discard it). "Cannot write to
-// COM" when a write fails or the queue does not empty within the reply time-out.
-// Waits (without taking window messages) until the output queue is empty.
-bool WaitOutputDrained(const ComHandle& handle);
+// the line before the call returns (a purge would discard it). "Cannot write to COM" when
+// a write fails or the bytes do not leave within the reply time-out.
 bool SendRegisterCommand(const std::vector<uint8_t>& command);
 // The same with the given prefix (empty: none).
 bool SendRegisterCommand(const std::vector<uint8_t>& command, const std::string& prefix);

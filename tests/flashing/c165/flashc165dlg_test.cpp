@@ -9,7 +9,6 @@
 #include "guitest.h"
 #include "hextext.h"
 #include "qtseams.h"
-#include "recordingfilechooser.h"
 #include "settings.h"
 #include "toolhooks.h"
 
@@ -170,23 +169,9 @@ private slots:
 
     void selectRemembersTheFileAtOnce()
     {
-        RecordingFileChooser chooser;
         C165Line c165;
-        g_FlashC165.firmwareFile = "/old/place/board.hex";
-        CFlashC165Dlg dialog;
-        dialog.OnInitDialog();
-        chooser.answer = "/new/place/other.HEX";
-        control<QPushButton>(&dialog, 1008)->click();
-        QCOMPARE(chooser.asked.at(0).title, std::string("Select the Firmware File (*.HEX)"));
-        QCOMPARE(chooser.asked.at(0).initialName, std::string("*.HEX"));
-        QCOMPARE(chooser.asked.at(0).defaultSuffix, std::string("HEX"));
-        QCOMPARE(chooser.asked.at(0).initialDir, std::string("/old/place"));
-        QCOMPARE(control<QLineEdit>(&dialog, 1004)->text(), QStringLiteral("/new/place/other.HEX"));
-        QCOMPARE(g_FlashC165.firmwareFile, std::string("/new/place/other.HEX"));
-        chooser.answer.reset(); // cancelled: nothing changes
-        control<QPushButton>(&dialog, 1008)->click();
-        QCOMPARE(chooser.asked.at(1).initialDir, std::string("/new/place"));
-        QCOMPARE(g_FlashC165.firmwareFile, std::string("/new/place/other.HEX"));
+        CheckSelectRemembersTheFile<CFlashC165Dlg>(1008, 1004, g_FlashC165.firmwareFile,
+                                                   g_FlashXC800.firmwareFile);
     }
 
     void exitWritesTheSettingsEscapeDoesNot()

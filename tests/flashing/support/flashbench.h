@@ -74,13 +74,14 @@ public:
 
 protected:
     // A new fake line, the port a run opened: every byte the engine writes reaches
-    // controller, whose answers arrive at once.
+    // controller, whose answers come back at once (on a paced line, once the bytes have
+    // crossed it).
     template <class Controller> ComHandle lineTo(Controller& controller)
     {
         line = std::make_shared<FakePort>(clock.clock);
         line->onWrite = [this, &controller](const std::vector<uint8_t>& bytes) {
             const auto answer = controller.take(bytes);
-            if (!answer.empty()) line->deliver(answer);
+            if (!answer.empty()) line->deliverAnswer(answer);
         };
         return line;
     }

@@ -7,6 +7,7 @@
 #include "guitest.h"
 #include "mainframe.h"
 #include "qtseams.h"
+#include "recordingfilechooser.h"
 #include "recordingprompt.h"
 #include "settings.h"
 
@@ -152,4 +153,32 @@ inline void CheckOnlyAbortWorksDuringRun(QDialog& dialog, const RecordingPrompt&
     exit->click();
     QVERIFY(!dialog.isVisible());
     QCOMPARE(dialog.result(), int(QDialog::Accepted));
+}
+
+// "Select" (selectId) asks for the firmware file in the folder of the one stored (in
+// stored) and keeps the choice at once, in the file line (fileId) and in stored; the next
+// question starts in its folder, and a cancelled one changes nothing. The other tool's
+// file (other) stays as it was.
+template <class Dialog>
+void CheckSelectRemembersTheFile(int selectId, int fileId, std::string& stored, const std::string& other)
+{
+    RecordingFileChooser chooser;
+    stored = "/old/place/board.hex";
+    const std::string otherBefore = other;
+    Dialog dialog;
+    dialog.OnInitDialog();
+    chooser.answer = "/new/place/other.HEX";
+    control<QPushButton>(&dialog, selectId)->click();
+    QCOMPARE(chooser.asked.at(0).title, std::string("Select the Firmware File (*.HEX)"));
+    QCOMPARE(chooser.asked.at(0).initialName, std::string("*.HEX"));
+    QCOMPARE(chooser.asked.at(0).defaultSuffix, std::string("HEX"));
+    QCOMPARE(chooser.asked.at(0).initialDir, std::string("/old/place"));
+    QCOMPARE(control<QLineEdit>(&dialog, fileId)->text(), QStringLiteral("/new/place/other.HEX"));
+    QCOMPARE(stored, std::string("/new/place/other.HEX"));
+    chooser.answer.reset(); // cancelled: nothing changes
+    control<QPushButton>(&dialog, selectId)->click();
+    QCOMPARE(chooser.asked.at(1).initialDir, std::string("/new/place"));
+    QCOMPARE(control<QLineEdit>(&dialog, fileId)->text(), QStringLiteral("/new/place/other.HEX"));
+    QCOMPARE(stored, std::string("/new/place/other.HEX"));
+    QCOMPARE(other, otherBefore);
 }

@@ -9,7 +9,6 @@
 #include "guitest.h"
 #include "hextext.h"
 #include "qtseams.h"
-#include "recordingfilechooser.h"
 #include "seriallink.h"
 #include "settings.h"
 #include "toolhooks.h"
@@ -187,18 +186,9 @@ private slots:
 
     void selectRemembersTheFileAtOnce()
     {
-        RecordingFileChooser chooser;
         XC800Line xc800;
-        g_FlashXC800.firmwareFile = "/old/place/board.hex";
-        CFlashXC800Dlg dialog;
-        dialog.OnInitDialog();
-        chooser.answer = "/new/place/other.HEX";
-        control<QPushButton>(&dialog, 1943)->click();
-        QCOMPARE(chooser.asked.at(0).title, std::string("Select the Firmware File (*.HEX)"));
-        QCOMPARE(chooser.asked.at(0).initialDir, std::string("/old/place"));
-        QCOMPARE(control<QLineEdit>(&dialog, 1939)->text(), QStringLiteral("/new/place/other.HEX"));
-        QCOMPARE(g_FlashXC800.firmwareFile, std::string("/new/place/other.HEX"));
-        QCOMPARE(g_FlashC165.firmwareFile, std::string()); // the other tool's file stays
+        CheckSelectRemembersTheFile<CFlashXC800Dlg>(1943, 1939, g_FlashXC800.firmwareFile,
+                                                    g_FlashC165.firmwareFile);
     }
 
     void theMenuCommandOpensTheTool()

@@ -9,9 +9,9 @@
 #include <vector>
 
 // The XC800 engine on a fake line to a simulated controller, on the fake clock: every
-// byte the engine writes reaches the controller, whose answers arrive at once, and the
-// line's breaks reach it through the fake port's side channel. The view records what the
-// dialog would show.
+// byte the engine writes reaches the controller, whose answers arrive at once (on a paced
+// line, once the frame has crossed it), and the line's breaks reach it through the fake
+// port's side channel. The view records what the dialog would show.
 class XC800Bench : public FlashBench<XC800FlashTool, XC800Members> {
 public:
     static constexpr int kPort = 4;
@@ -23,7 +23,11 @@ public:
             opened.push_back(port);
             bauds.push_back(baud);
             *handle = lineTo(board);
-            line->onBreak = [this](bool on) { board.lineBreak(on, clock.clock.nowMs()); };
+            if (pacedLine) line->pacedBaud = baud;
+            line->onBreak = [this](bool on) {
+                breakTimes.push_back(clock.clock.nowMs());
+                board.lineBreak(on, clock.clock.nowMs());
+            };
             return true;
         });
         tool.members().baudText = "115200";
@@ -59,4 +63,6 @@ public:
 
     SimXC800 board;
     std::vector<uint32_t> bauds;
+    bool pacedLine = false;          // the line runs at the run's baud rate (FakePort::pacedBaud)
+    std::vector<int64_t> breakTimes; // when each change of the break state came
 };

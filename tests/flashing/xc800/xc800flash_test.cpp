@@ -132,7 +132,8 @@ TEST(XC800Run, AnImageAboveTheP_FlashGetsTheSecondEraseHeaderAnd32ByteBlocks)
 
 TEST(XC800Lin, BreaksLastByTheBaudRate)
 {
-    const std::pair<const char*, int64_t> cases[] = {{"9600", 2}, {"19200", 1}, {"4800", 3}, {"600", 17}, {"300", 33}};
+    const std::pair<const char*, int64_t> cases[] = {
+        {"9600", 2}, {"19200", 1}, {"4800", 3}, {"600", 17}, {"300", 33}};
     for (const auto& [baud, ms] : cases) {
         XC800Bench bench;
         bench.tool.members().baudText = baud;
@@ -146,6 +147,33 @@ TEST(XC800Lin, BreaksLastByTheBaudRate)
         EXPECT_EQ(bench.line->breaks, (std::vector<bool>{true, false, true, false})) << baud;
         EXPECT_EQ(bench.lamp(), FlashLamp::Green) << baud;
         EXPECT_EQ(g_FlashXC800.baud, static_cast<int>(std::stoul(baud)));
+    }
+}
+
+// On a line at the run's baud rate the pauses count from when a frame has left the line,
+// not from when it was queued: the second break comes at least 10 ms after the first
+// frame's last byte, and the answer window (2 s) opens at least 40 ms after the second
+// frame's, which the next try's first break shows. At 9600 baud and below the first frame
+// alone takes longer than the pause.
+TEST(XC800Lin, ThePausesCountFromTheEndOfEachFrameOnTheLine)
+{
+    for (const char* baud : {"9600", "1200", "110"}) {
+        XC800Bench bench;
+        bench.pacedLine = true;
+        bench.board.ignoreSyncs(1);
+        bench.tool.members().baudText = baud;
+        bench.usePieces({{0x0000, Pattern(8, 1)}});
+        bench.flash(true);
+        EXPECT_TRUE(bench.prompt.shown.empty()) << baud << ": " << bench.prompt.texts().front();
+        EXPECT_EQ(bench.lamp(), FlashLamp::Green) << baud;
+        // Break on and off, the first frame, break on and off, the second frame: twice.
+        ASSERT_GE(bench.line->sentAt.size(), 4u) << baud;
+        ASSERT_GE(bench.breakTimes.size(), 8u) << baud;
+        const auto& sent = bench.line->sentAt;
+        const auto& breaks = bench.breakTimes;
+        EXPECT_GE(breaks[2], sent[0] + 10) << baud;
+        EXPECT_GE(breaks[4], sent[1] + 40 + 2000) << baud;
+        EXPECT_GE(breaks[6], sent[2] + 10) << baud;
     }
 }
 
@@ -429,8 +457,9 @@ TEST(XC800Ports, OnlyAProbedPortAndARealBaudRateAreOpened)
         bool present;
         const char* baud;
     };
-    for (const Case c : {Case{"COM0", true, "115200"}, Case{"COM4", false, "115200"}, Case{"COM33", true, "9600"},
-                         Case{"COM4", true, "fast"}, Case{"COM4", true, "0"}, Case{"COM4", true, "99999999999"}}) {
+    for (const Case c :
+         {Case{"COM0", true, "115200"}, Case{"COM4", false, "115200"}, Case{"COM33", true, "9600"},
+          Case{"COM4", true, "fast"}, Case{"COM4", true, "0"}, Case{"COM4", true, "99999999999"}}) {
         XC800Bench bench;
         if (!c.present) g_PortPresent[XC800Bench::kPort] = 0;
         g_PortPresent[33] = 1;
@@ -438,7 +467,8 @@ TEST(XC800Ports, OnlyAProbedPortAndARealBaudRateAreOpened)
         bench.tool.members().portText = c.port;
         bench.tool.members().baudText = c.baud;
         bench.flash();
-        EXPECT_EQ(bench.prompt.texts(), std::vector<std::string>{"Cannot open COM"}) << c.port << " " << c.baud;
+        EXPECT_EQ(bench.prompt.texts(), std::vector<std::string>{"Cannot open COM"})
+            << c.port << " " << c.baud;
         EXPECT_TRUE(bench.opened.empty());
         EXPECT_EQ(bench.running, (std::vector<bool>{true, false}));
         EXPECT_EQ(g_Flashing, 0);
@@ -451,7 +481,8 @@ TEST(XC800Files, AFileChangedDuringTheRunCannotSlipDataIn)
     XC800Bench bench;
     bench.usePieces({{0x0000, Pattern(300, 1)}});
     bench.onShow = [&](const XC800Members& m) {
-        if (m.lamp == FlashLamp::Green && g_Flashing) WriteTextFile(bench.hexPath, HexFileFor({{0x0000, Pattern(900, 9)}}));
+        if (m.lamp == FlashLamp::Green && g_Flashing)
+            WriteTextFile(bench.hexPath, HexFileFor({{0x0000, Pattern(900, 9)}}));
     };
     const std::string original = HexFileFor({{0x0000, Pattern(300, 1)}});
     bench.flash();
