@@ -15,6 +15,14 @@ bool C165FastFlashLineRatio(const std::string& folder, double* ratio, double* se
 // log, and the sniffer's processor time per wall time (percent of one core).
 bool SnifferLossAndCpu(const std::string& folder, int seconds, long* lostBytes, double* cpuPercent);
 
+// The sniffer window itself (panes, timer and reader threads, in this process on the
+// offscreen platform) while a separate process sends on both ports at 115200 baud for the
+// given seconds: the processor time per wall time over the run and once the panes are
+// full (percent of one core), and how fast the resident memory grows once they are full,
+// in megabytes a minute. Only where the Qt program is built (QUORVEL_BENCH_GUI).
+bool SnifferWindowCpuAndGrowth(const std::string& folder, int seconds, double* cpuPercent,
+                               double* fullCpuPercent, double* growthMbPerMin);
+
 // The card-mailing line's batch run in its fast mode over the given number of cards,
 // both simulated sides answering at once: the run loop's time per card beyond the time it
 // spent blocked on the lines for the devices' answers, the whole time per card, and the

@@ -8,6 +8,9 @@
 //   sniffer_loss_bytes          bytes of two ports at 115200 baud for 10 s that did not
 //                               reach both the panes and the log
 //   sniffer_cpu_percent         the sniffer's processor time per wall time meanwhile
+//   sniffer_window_cpu_percent  the sniffer window itself (panes, timer, threads) on two
+//                               ports at 115200 baud for 60 s: processor time per wall time
+//   sniffer_window_rss_growth_mb_per_min  its memory's growth once the panes are full
 //   batch_step_overhead_ms      the card-mailing line's fast batch run: the run loop's time
 //                               per card beyond the time spent waiting for the simulated
 //                               sides' answers
@@ -199,6 +202,18 @@ int main(int argc, char** argv)
         ++failures, std::fprintf(stderr, "quorvel-bench: sniffer figures not measured\n");
     }
     std::fflush(stdout);
+#ifdef QUORVEL_BENCH_GUI
+    double fullCpu = 0.0, growth = 0.0;
+    if (!wanted("sniffer_window_cpu_percent") && !wanted("sniffer_window_rss_growth_mb_per_min")) {
+    } else if (SnifferWindowCpuAndGrowth(folder.path(), 60, &value, &fullCpu, &growth)) {
+        std::printf("sniffer_window_cpu_percent %.2f %% (%.2f %% once the panes were full)\n", value,
+                    fullCpu);
+        std::printf("sniffer_window_rss_growth_mb_per_min %.2f MB/min\n", growth);
+    } else {
+        ++failures, std::fprintf(stderr, "quorvel-bench: sniffer window figures not measured\n");
+    }
+    std::fflush(stdout);
+#endif
     double cardMs = 0.0;
     double sleptMs = 0.0;
     if (!wanted("batch_step_overhead_ms")) {

@@ -1,7 +1,9 @@
-// The sniffer's reader threads on two busy lines.
+// The sniffer's reader threads on two busy lines, and the two devices that keep them busy
+// (snifferfeed.h).
 #include "benchsupport.h"
 #include "figures.h"
 #include "ptyline.h"
+#include "snifferfeed.h"
 
 #include "seriallink.h"
 #include "sniffercore.h"
@@ -25,20 +27,12 @@ using SteadyClock = std::chrono::steady_clock;
 
 constexpr unsigned kPortA = 12;
 constexpr unsigned kPortB = 13;
-constexpr long kBytesPerSecond = 11520; // 115200 baud, ten bits a byte
-constexpr int kDrainMs = 20;            // the sniffer window's timer
+constexpr int kDrainMs = 20; // a stand-in for the window drains as often as the threads gather
 
-// The n-th byte each device sends: letters, so pane and log show them as they are.
-char sentByte(SnifferSide side, long n)
-{
-    return static_cast<char>((side == SnifferSide::A ? 'A' : 'a') + n % 26);
-}
-
-// The two devices, in a process of their own so that the sniffer's processor time is
-// measured alone: every millisecond each sends what the baud rate has made due, as a
-// UART's receive interrupt hands on a few bytes at a time. A line that would not take
-// its bytes (the sniffer fell behind) loses them, as a real UART overruns. Writes the
-// bytes sent and the bytes lost to the pipe.
+// Every millisecond each device sends what the baud rate has made due, as a UART's
+// receive interrupt hands on a few bytes at a time. A line that would not take its bytes
+// (the sniffer fell behind) loses them, as a real UART overruns. Writes the bytes sent
+// and the bytes lost to the pipe.
 [[noreturn]] void runDevices(int masterA, int masterB, int seconds, int pipeOut)
 {
     fcntl(masterA, F_SETFL, fcntl(masterA, F_GETFL) | O_NONBLOCK);
@@ -49,11 +43,11 @@ char sentByte(SnifferSide side, long n)
     for (auto tick = start;; tick += std::chrono::milliseconds(1)) {
         std::this_thread::sleep_until(tick);
         const double elapsed = std::chrono::duration<double>(SteadyClock::now() - start).count();
-        const long due = static_cast<long>(std::min<double>(elapsed, seconds) * kBytesPerSecond);
+        const long due = static_cast<long>(std::min<double>(elapsed, seconds) * kSnifferFeedBytesPerSecond);
         const long n = std::min<long>(due - sent, sizeof buffer);
         for (auto [fd, side] : {std::pair{masterA, SnifferSide::A}, std::pair{masterB, SnifferSide::B}}) {
             for (long i = 0; i < n; ++i)
-                buffer[i] = sentByte(side, sent + i);
+                buffer[i] = SnifferFeedByte(side, sent + i);
             const ssize_t w = n > 0 ? ::write(fd, buffer, static_cast<size_t>(n)) : 0;
             lost += n - std::max<ssize_t>(w, 0);
         }
@@ -72,7 +66,7 @@ struct SideCount {
     bool broken = false;
     void take(SnifferSide side, char c)
     {
-        if (broken || c != sentByte(side, inOrder))
+        if (broken || c != SnifferFeedByte(side, inOrder))
             broken = true;
         else
             ++inOrder;
@@ -96,6 +90,45 @@ void readLog(const std::string& path, SideCount& a, SideCount& b)
 
 } // namespace
 
+char SnifferFeedByte(SnifferSide side, long n)
+{
+    return static_cast<char>((side == SnifferSide::A ? 'A' : 'a') + n % 26);
+}
+
+bool StartSnifferFeed(int masterA, int masterB, int seconds, SnifferFeed* feed)
+{
+    int pipeFds[2];
+    if (pipe(pipeFds) != 0) return false;
+    const pid_t devices = fork();
+    if (devices < 0) {
+        ::close(pipeFds[0]);
+        ::close(pipeFds[1]);
+        return false;
+    }
+    if (devices == 0) runDevices(masterA, masterB, seconds, pipeFds[1]);
+    ::close(pipeFds[1]);
+    feed->process = devices;
+    feed->result = pipeFds[0];
+    return true;
+}
+
+bool SnifferFeedEnded(const SnifferFeed& feed)
+{
+    int status = 0;
+    return waitpid(feed.process, &status, WNOHANG) != 0;
+}
+
+bool SnifferFeedResult(SnifferFeed& feed, long* sent, long* overrun)
+{
+    long result[2] = {0, 0};
+    const bool reported = ::read(feed.result, result, sizeof result) == sizeof result;
+    ::close(feed.result);
+    feed.result = -1;
+    *sent = result[0];
+    *overrun = result[1];
+    return reported;
+}
+
 bool SnifferLossAndCpu(const std::string& folder, int seconds, long* lostBytes, double* cpuPercent)
 {
     PtyLine lineA, lineB;
@@ -115,16 +148,13 @@ bool SnifferLossAndCpu(const std::string& folder, int seconds, long* lostBytes, 
     BeginSnifferRun(false);
     StartSnifferThreads(portA, portB);
 
-    int pipeFds[2];
-    if (pipe(pipeFds) != 0) return false;
     const double cpu0 = ProcessCpuSeconds();
     const auto wall0 = SteadyClock::now();
-    const pid_t devices = fork();
-    if (devices < 0) return false;
-    if (devices == 0) runDevices(lineA.master(), lineB.master(), seconds, pipeFds[1]);
-    ::close(pipeFds[1]);
+    SnifferFeed feed;
+    if (!StartSnifferFeed(lineA.master(), lineB.master(), seconds, &feed)) return false;
 
-    // The window's drain: every 20 ms the queued pieces go into the two panes' texts.
+    // A stand-in for the window's drain: every 20 ms the queued pieces go into the two
+    // panes' texts.
     PaneText hexPane, charPane;
     SideCount shownA, shownB;
     auto drain = [&] {
@@ -138,17 +168,14 @@ bool SnifferLossAndCpu(const std::string& folder, int seconds, long* lostBytes, 
         return !out.lostA && !out.lostB;
     };
     bool linesStayed = true;
-    int status = 0;
-    while (waitpid(devices, &status, WNOHANG) == 0) {
+    while (!SnifferFeedEnded(feed)) {
         std::this_thread::sleep_for(std::chrono::milliseconds(kDrainMs));
         linesStayed = drain() && linesStayed;
     }
     const double wall = std::chrono::duration<double>(SteadyClock::now() - wall0).count();
     const double cpu = ProcessCpuSeconds() - cpu0;
-    long result[2] = {0, 0};
-    const bool reported = ::read(pipeFds[0], result, sizeof result) == sizeof result;
-    ::close(pipeFds[0]);
-    const long sent = result[0], overrun = result[1];
+    long sent = 0, overrun = 0;
+    const bool reported = SnifferFeedResult(feed, &sent, &overrun);
 
     // The last bytes may still be on their way.
     for (int i = 0; i < 100 && (shownA.inOrder < sent || shownB.inOrder < sent); ++i) {

@@ -1,11 +1,13 @@
 // The sniffer's panes and their RTF export over arbitrary traffic on both ports: pane
-// lines of 20 bytes, and an RTF document whose text and colours read back exactly.
+// lines of 20 bytes, a pane that keeps only its newest lines holding exactly those in
+// their colours, and an RTF document whose text and colours read back exactly.
 #include "fuzzrun.h"
 #include "fuzztarget.h"
 #include "rtfwriter.h"
 #include "snifferpanes.h"
 
 #include <algorithm>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -75,6 +77,15 @@ bool readRuns(const std::string& rtf, std::vector<ReadRun>& runs)
     return rtf.compare(at, std::string::npos, "\r\n}\r\n") == 0;
 }
 
+// Where the newest n lines of a pane's text start.
+size_t newestStart(const std::string& text, size_t n)
+{
+    size_t lines = 0;
+    for (size_t i = text.size(); i-- > 0;)
+        if (text[i] == '\n' && i + 1 < text.size() && ++lines == n) return i + 1;
+    return 0;
+}
+
 } // namespace
 
 QUORVEL_FUZZ_TARGET(snifferrtf)
@@ -93,8 +104,10 @@ QUORVEL_FUZZ_TARGET(snifferrtf)
     const std::string closed = escaped + "}";
     FUZZ_CHECK(unescape(closed, at, back) && back == raw);
 
-    // Chunks of either port into the panes.
-    PaneText hex, chars;
+    // Chunks of either port into the panes: ones that keep everything, and one that keeps
+    // only its newest few lines.
+    PaneText hex(std::numeric_limits<size_t>::max()), chars(std::numeric_limits<size_t>::max());
+    PaneText newest(1 + in.byte() % 16);
     int lineCount = 0;
     size_t bytes = 0;
     while (!in.empty()) {
@@ -109,6 +122,7 @@ QUORVEL_FUZZ_TARGET(snifferrtf)
             FUZZ_CHECK(piece.side == side);
             hex.append(piece.side, piece.hex);
             chars.append(piece.side, piece.chars);
+            newest.append(piece.side, piece.chars);
         }
         FUZZ_CHECK(lineCount >= 0 && lineCount < kSnifferLineBytes);
     }
@@ -127,13 +141,27 @@ QUORVEL_FUZZ_TARGET(snifferrtf)
         FUZZ_CHECK(end - from == 59);
     (void)shownChars;
 
-    for (const PaneText* pane : {&hex, &chars}) {
+    // The newest lines, whole, an unfinished last one counted, each byte in its colour.
+    const size_t allLines = lines + (bytes % 20 != 0 ? 1 : 0);
+    FUZZ_CHECK(newest.lineCount() == std::min(allLines, newest.maxLines()));
+    const std::string kept = newest.plain();
+    const size_t from = newestStart(charText, newest.lineCount());
+    FUZZ_CHECK(kept == charText.substr(from));
+    std::string colours, keptColours;
+    for (const auto& r : chars.runs())
+        colours.append(r.text.size(), r.side == SnifferSide::A ? 'A' : 'B');
+    for (const auto& r : newest.runs())
+        keptColours.append(r.text.size(), r.side == SnifferSide::A ? 'A' : 'B');
+    FUZZ_CHECK(keptColours == colours.substr(from));
+
+    for (const PaneText* pane : {&hex, &chars, &newest}) {
         std::vector<ReadRun> runs;
+        const auto written = pane->runs();
         FUZZ_CHECK(readRuns(SnifferPaneRtf(*pane), runs));
-        FUZZ_CHECK(runs.size() == pane->runs().size());
-        for (size_t i = 0; i < runs.size() && i < pane->runs().size(); ++i) {
-            FUZZ_CHECK(runs[i].colour == (pane->runs()[i].side == SnifferSide::A ? 1 : 2));
-            FUZZ_CHECK(runs[i].text == pane->runs()[i].text);
+        FUZZ_CHECK(runs.size() == written.size());
+        for (size_t i = 0; i < runs.size() && i < written.size(); ++i) {
+            FUZZ_CHECK(runs[i].colour == (written[i].side == SnifferSide::A ? 1 : 2));
+            FUZZ_CHECK(runs[i].text == written[i].text);
         }
     }
 }

@@ -10,7 +10,9 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScrollBar>
+#include <QTextBlock>
 #include <QTextCursor>
+#include <QTextDocument>
 #include <QVBoxLayout>
 
 namespace {
@@ -48,9 +50,12 @@ CSnifferDlg::CSnifferDlg(int portA, int portB, QWidget* parent)
     font.setStyleHint(QFont::Monospace);
     font.setPointSize(12);
     font.setBold(true);
-    m_format.setFont(font);
-    m_format.setForeground(Qt::black);
-    m_format.setBackground(Qt::white);
+    QTextCharFormat format;
+    format.setFont(font);
+    format.setBackground(Qt::white);
+    m_formatA = m_formatB = format;
+    m_formatA.setForeground(colourOf(SnifferSide::A));
+    m_formatB.setForeground(colourOf(SnifferSide::B));
 
     auto* top = new QVBoxLayout(this);
     auto* panes = new QGridLayout;
@@ -100,23 +105,44 @@ CSnifferDlg::~CSnifferDlg()
 void CSnifferDlg::OnInitDialog()
 {
     BeginSnifferRun(m_logMode == 1);
-    m_hexText.clear();
-    m_charText.clear();
-    m_hexPane->clear();
-    m_charPane->clear();
+    clearPanes();
     m_lostShownA = m_lostShownB = false;
     m_logProblem->hide();
     StartSnifferThreads(g_ComHandle, g_ComHandle2);
     m_timer.start();
 }
 
-void CSnifferDlg::insert(QPlainTextEdit* pane, const std::string& text, SnifferSide side)
+void CSnifferDlg::clearPanes()
 {
-    QTextCharFormat format = m_format;
-    format.setForeground(colourOf(side));
-    QTextCursor cursor(pane->document());
-    cursor.movePosition(QTextCursor::End);
-    cursor.insertText(toQ(text), format);
+    m_hexText.clear();
+    m_charText.clear();
+    m_hexPane->clear();
+    m_charPane->clear();
+}
+
+void CSnifferDlg::showBatch(QPlainTextEdit* pane, const std::vector<SnifferPiece>& batch,
+                            std::string SnifferPiece::*text, size_t lines)
+{
+    // The cursor is placed by position inside edit blocks: a cursor that moves by blocks
+    // lays out every line it passes (as QTextDocument's own maximum block count does),
+    // which cost more than everything else here.
+    QTextDocument* document = pane->document();
+    QTextCursor cursor(document);
+    cursor.beginEditBlock();
+    cursor.setPosition(document->characterCount() - 1);
+    for (const SnifferPiece& run : batch)
+        cursor.insertText(toQ(run.*text), run.side == SnifferSide::A ? m_formatA : m_formatB);
+    cursor.endEditBlock();
+    // A block per line, and an empty one after a line feed. The oldest go in a change of
+    // their own, so the pane lays out only what it shows.
+    const int shown = document->blockCount() - (document->lastBlock().length() <= 1 ? 1 : 0);
+    const int excess = shown - static_cast<int>(lines);
+    if (excess <= 0) return;
+    cursor.beginEditBlock();
+    cursor.setPosition(0);
+    cursor.setPosition(document->findBlockByNumber(excess).position(), QTextCursor::KeepAnchor);
+    cursor.removeSelectedText();
+    cursor.endEditBlock();
 }
 
 void CSnifferDlg::drain()
@@ -125,13 +151,24 @@ void CSnifferDlg::drain()
     if (m_draining) return;
     m_draining = true;
     SnifferOutput out = TakeSnifferOutput();
+    // The queue dropped lines the panes would have dropped too; what they held goes.
+    if (out.dropped) clearPanes();
+    std::vector<SnifferPiece> batch;
     bool lineEnded = false;
-    for (const SnifferPiece& piece : out.pieces) {
+    for (SnifferPiece& piece : out.pieces) {
         m_hexText.append(piece.side, piece.hex);
         m_charText.append(piece.side, piece.chars);
-        insert(m_hexPane, piece.hex, piece.side);
-        insert(m_charPane, piece.chars, piece.side);
         lineEnded = lineEnded || (!piece.hex.empty() && piece.hex.back() == '\n');
+        if (!batch.empty() && batch.back().side == piece.side) {
+            batch.back().hex += piece.hex;
+            batch.back().chars += piece.chars;
+        } else {
+            batch.push_back(std::move(piece));
+        }
+    }
+    if (!batch.empty()) {
+        showBatch(m_hexPane, batch, &SnifferPiece::hex, m_hexText.lineCount());
+        showBatch(m_charPane, batch, &SnifferPiece::chars, m_charText.lineCount());
     }
     if (lineEnded) {
         for (QPlainTextEdit* pane : {m_hexPane, m_charPane})
@@ -154,10 +191,7 @@ void CSnifferDlg::drain()
 void CSnifferDlg::OnClear()
 {
     ClearSnifferLines();
-    m_hexText.clear();
-    m_charText.clear();
-    m_hexPane->clear();
-    m_charPane->clear();
+    clearPanes();
 }
 
 void CSnifferDlg::OnSave()

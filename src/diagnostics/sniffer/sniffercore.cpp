@@ -21,14 +21,15 @@ constexpr int kWaitSliceMs = 10;
 // After a read that took bytes, how long a reader thread lets the next ones gather before
 // it looks again. Without it a busy line wakes its thread for every few bytes the driver
 // hands on (about a thousand times a second at 115200 baud), and the waking costs far
-// more than the bytes. The window shows what came every 20 ms anyway; 20 ms are 230
-// bytes at 115200 baud, well inside the driver's buffer. The first bytes on a quiet line
-// are still taken at once; while a line streams, the order between the two ports' chunks
-// holds to within this time.
+// more than the bytes. The window shows what came a few times a second anyway; 20 ms
+// are 230 bytes at 115200 baud, well inside the driver's buffer. The first bytes on a
+// quiet line are still taken at once; while a line streams, the order between the two
+// ports' chunks holds to within this time.
 constexpr auto kGatherTime = std::chrono::milliseconds(20);
 
 // Guarded by g_SnifferLock as well.
 SnifferOutput queued;
+size_t queuedLineEnds = 0; // pieces in the queue that end a line
 std::string logFolder;
 // The day's log stays open from one chunk to the next: on a busy line, opening and
 // closing it for every chunk cost more than the chunk. Another day or folder, a failed
@@ -44,6 +45,31 @@ void appendHex(std::string& out, uint8_t b)
 {
     out.push_back(kHexDigits[b >> 4]);
     out.push_back(kHexDigits[b & 0x0F]);
+}
+
+bool endsLine(const SnifferPiece& piece)
+{
+    return !piece.hex.empty() && piece.hex.back() == '\n';
+}
+
+void emptyQueue(SnifferOutput& queue)
+{
+    queue = SnifferOutput{};
+    queuedLineEnds = 0;
+}
+
+// Keeps the queue's newest kSnifferPaneLines lines: each piece holds at most one line's
+// bytes, so the oldest whole line is the pieces up to the first line end.
+void boundQueue()
+{
+    const auto lines = [] { return queuedLineEnds + (endsLine(queued.pieces.back()) ? 0 : 1); };
+    while (!queued.pieces.empty() && lines() > kSnifferPaneLines) {
+        while (!endsLine(queued.pieces.front()))
+            queued.pieces.pop_front();
+        queued.pieces.pop_front();
+        --queuedLineEnds;
+        queued.dropped = true;
+    }
 }
 
 void closeLog()
@@ -169,8 +195,11 @@ void SnifferTakeChunk(SnifferSide side, const uint8_t* data, size_t count)
         queued.logProblem.clear();
     else
         queued.logProblem = "Cannot write to " + SnifferLogName() + ", the traffic is not logged";
-    for (auto& piece : SnifferPanePieces(side, data, count, g_SnifferLineCount))
+    for (auto& piece : SnifferPanePieces(side, data, count, g_SnifferLineCount)) {
+        if (endsLine(piece)) ++queuedLineEnds;
         queued.pieces.push_back(std::move(piece));
+    }
+    boundQueue();
 }
 
 SnifferRead SnifferReadOnce(SnifferSide side, SerialPort& port)
@@ -223,7 +252,7 @@ SnifferOutput TakeSnifferOutput()
 {
     std::lock_guard lock(g_SnifferLock);
     SnifferOutput out = std::move(queued);
-    queued = SnifferOutput{};
+    emptyQueue(queued);
     // The log's state stays until the next write tells otherwise.
     queued.logProblem = out.logProblem;
     return out;
@@ -234,6 +263,8 @@ void ClearSnifferLines()
     std::lock_guard lock(g_SnifferLock);
     g_SnifferLineCount = 0;
     queued.pieces.clear();
+    queued.dropped = false;
+    queuedLineEnds = 0;
 }
 
 void BeginSnifferRun(bool hexMode)
@@ -242,7 +273,7 @@ void BeginSnifferRun(bool hexMode)
     std::lock_guard lock(g_SnifferLock);
     g_SnifferLineCount = 0;
     g_SnifferHexMode = hexMode ? 1 : 0;
-    queued = SnifferOutput{};
+    emptyQueue(queued);
 }
 
 void ResetSnifferState()
@@ -253,6 +284,6 @@ void ResetSnifferState()
     g_SnifferAliveA = g_SnifferAliveB = 0;
     g_SnifferHexMode = 0;
     g_SnifferLineCount = 0;
-    queued = SnifferOutput{};
+    emptyQueue(queued);
     logFolder.clear();
 }

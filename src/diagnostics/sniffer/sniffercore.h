@@ -3,6 +3,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <deque>
 #include <mutex>
 #include <string>
 #include <vector>
@@ -27,6 +28,9 @@ extern int g_SnifferLineCount;               // bytes on the current pane line, 
 constexpr int kSnifferLineBytes = 20;
 // Most bytes one read takes.
 constexpr size_t kSnifferReadChunk = 8095;
+// The panes are a view and keep the newest lines only, an unfinished last line counted;
+// the day's log keeps every byte. A technician leaves the sniffer running for hours.
+constexpr size_t kSnifferPaneLines = 10000;
 
 // One insertion into both panes, in the colour of the port it came from: the bytes in
 // hexadecimal ("41 42 ") and as characters ("AB"); a full line ends in a line feed.
@@ -36,9 +40,14 @@ struct SnifferPiece {
     std::string chars;
 };
 
-// What the threads have queued for the window since it last looked.
+// What the threads have queued for the window since it last looked: at most the panes'
+// newest kSnifferPaneLines lines, so a window that cannot look for a while (a message
+// box is open) does not pile up what it would drop anyway.
 struct SnifferOutput {
-    std::vector<SnifferPiece> pieces;
+    std::deque<SnifferPiece> pieces;
+    // Older lines were dropped from the queue: the pieces start a line of their own and
+    // fill the panes, so what the panes held goes.
+    bool dropped = false;
     bool lostA = false; // the line of that port has vanished; its thread has ended
     bool lostB = false;
     std::string logProblem; // empty while the log is written

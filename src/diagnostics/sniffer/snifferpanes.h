@@ -2,25 +2,35 @@
 #include "rtfwriter.h"
 #include "sniffercore.h"
 
+#include <deque>
 #include <string>
 #include <utility>
 #include <vector>
 
-// What one sniffer pane shows: runs of text in the colour of their port. The window
-// keeps one per pane and saves them as RTF.
+// What one sniffer pane shows: its newest lines, in runs of text in the colour of their
+// port. A line feed ends a line; the last line may be unfinished and counts as a line
+// once it holds text. When more than the limit are held the oldest goes, whole, so the
+// cost of an addition does not grow with what has been received. The window keeps one
+// per pane, shows the same lines, and saves them as RTF.
 class PaneText {
 public:
     struct Run {
         SnifferSide side;
         std::string text;
     };
+    explicit PaneText(size_t maxLines = kSnifferPaneLines) : m_maxLines(maxLines > 0 ? maxLines : 1) {}
     void append(SnifferSide side, const std::string& text);
-    void clear() { m_runs.clear(); }
-    const std::vector<Run>& runs() const { return m_runs; }
+    void clear() { m_lines.clear(); }
+    size_t maxLines() const { return m_maxLines; }
+    size_t lineCount() const { return m_lines.size(); }
+    // The whole text in runs of one colour, oldest first.
+    std::vector<Run> runs() const;
     std::string plain() const;
 
 private:
-    std::vector<Run> m_runs;
+    using Line = std::vector<Run>;
+    std::deque<Line> m_lines;
+    size_t m_maxLines;
 };
 
 // Port A red, port B blue, on white.

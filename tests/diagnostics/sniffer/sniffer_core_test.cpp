@@ -10,10 +10,12 @@
 #include "sniffercore.h"
 #include "sniffersave.h"
 #include "sniffersetup.h"
+#include "unrtf.h"
 
 #include <gtest/gtest.h>
 
 #include <array>
+#include <cctype>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -202,6 +204,150 @@ TEST_F(SnifferTest, ClearStartsANewLineAndDropsWhatWasNotShown)
     EXPECT_EQ(std::count(text.begin(), text.end(), '\n'), 2);
 }
 
+// The newest n lines of a pane's text; an unfinished last line counts as one.
+std::string newestLines(const std::string& text, size_t n)
+{
+    size_t lines = 0;
+    for (size_t i = text.size(); i-- > 0;)
+        if (text[i] == '\n' && i + 1 < text.size() && ++lines == n) return text.substr(i + 1);
+    return text;
+}
+
+// Every byte the day's log has for each port, in order.
+std::pair<std::string, std::string> loggedBytes(const std::string& log)
+{
+    std::pair<std::string, std::string> sides;
+    std::istringstream in(log);
+    for (std::string line; std::getline(in, line);) {
+        if (!line.empty() && line.back() == '\r') line.pop_back();
+        if (line.size() < 16) continue;
+        (line.compare(12, 4, " -> ") == 0 ? sides.first : sides.second) += line.substr(16);
+    }
+    return sides;
+}
+
+// Hours of traffic in short: both ports in turns, in chunks of odd sizes, until the panes
+// have had 37 lines more than they keep and 7 bytes of a line still coming; port A sends
+// capitals, port B small letters. Drained as often as the window's timer does, or only
+// at the end as when a message box held the window: either way the panes keep the newest
+// lines, the oldest dropped whole, and the day's log has every byte.
+class LongTraffic : public SnifferTest, public ::testing::WithParamInterface<int> {};
+
+TEST_P(LongTraffic, PanesKeepTheNewestLinesTheLogEveryByte)
+{
+    const int drainEvery = GetParam();
+    PaneText hex, chars;
+    bool dropped = false;
+    auto drain = [&] {
+        const SnifferOutput out = TakeSnifferOutput();
+        // The queue held more than the panes keep: they start afresh with what it has.
+        if (out.dropped) {
+            hex.clear();
+            chars.clear();
+            dropped = true;
+        }
+        for (const auto& p : out.pieces) {
+            hex.append(p.side, p.hex);
+            chars.append(p.side, p.chars);
+        }
+    };
+    std::string allHex, allChars, sentA, sentB;
+    int lineCount = 0;
+    const size_t total = (kSnifferPaneLines + 37) * kSnifferLineBytes + 7;
+    for (size_t sent = 0, turn = 0; sent < total; ++turn) {
+        const SnifferSide side = turn % 2 ? SnifferSide::B : SnifferSide::A;
+        const size_t n = std::min<size_t>(3 + turn % 45, total - sent);
+        std::vector<uint8_t> bytes(n);
+        for (size_t i = 0; i < n; ++i)
+            bytes[i] = static_cast<uint8_t>((side == SnifferSide::A ? 'A' : 'a') + (sent + i) % 26);
+        sent += n;
+        (side == SnifferSide::A ? sentA : sentB).append(bytes.begin(), bytes.end());
+        for (const auto& p : SnifferPanePieces(side, bytes.data(), bytes.size(), lineCount)) {
+            allHex += p.hex;
+            allChars += p.chars;
+        }
+        chunk(side, bytes);
+        if (drainEvery > 0 && turn % drainEvery == 0) drain();
+    }
+    drain();
+    EXPECT_EQ(dropped, drainEvery == 0);
+    EXPECT_EQ(chars.lineCount(), kSnifferPaneLines);
+    // Compared whole without printing them: the texts are 200 KB.
+    const std::string shown = chars.plain();
+    EXPECT_EQ(static_cast<size_t>(std::count(shown.begin(), shown.end(), '\n')) + 1, kSnifferPaneLines);
+    EXPECT_TRUE(shown == newestLines(allChars, kSnifferPaneLines)) << "character pane: not the newest lines";
+    EXPECT_TRUE(hex.plain() == newestLines(allHex, kSnifferPaneLines))
+        << "hexadecimal pane: not the newest lines";
+    size_t wrongColour = 0;
+    for (const auto& run : chars.runs())
+        for (char c : run.text)
+            if (c != '\n' &&
+                (std::isupper(static_cast<unsigned char>(c)) != 0) != (run.side == SnifferSide::A))
+                ++wrongColour;
+    EXPECT_EQ(wrongColour, 0u);
+    const auto [loggedA, loggedB] = loggedBytes(log());
+    EXPECT_TRUE(loggedA == sentA) << loggedA.size() << " of " << sentA.size() << " bytes of port A logged";
+    EXPECT_TRUE(loggedB == sentB) << loggedB.size() << " of " << sentB.size() << " bytes of port B logged";
+}
+
+INSTANTIATE_TEST_SUITE_P(Drained, LongTraffic, ::testing::Values(8, 0),
+                         [](const auto& p) { return std::string(p.param ? "Often" : "OnlyAtTheEnd"); });
+
+struct KeepCase {
+    const char* name;
+    size_t maxLines;
+    std::vector<std::pair<SnifferSide, std::string>> appended;
+    std::vector<std::pair<SnifferSide, std::string>> kept; // runs of one colour
+};
+void PrintTo(const KeepCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+class PaneKeeps : public ::testing::TestWithParam<KeepCase> {};
+
+// A pane of a few lines: the oldest lines go whole, with every colour in them; a line
+// still coming counts, the empty place after a line feed does not.
+TEST_P(PaneKeeps, ItsNewestLinesWhole)
+{
+    const KeepCase& c = GetParam();
+    PaneText pane(c.maxLines);
+    for (const auto& [side, text] : c.appended)
+        pane.append(side, text);
+    std::vector<std::pair<SnifferSide, std::string>> runs;
+    std::string plain;
+    for (const auto& r : pane.runs()) {
+        runs.emplace_back(r.side, r.text);
+        plain += r.text;
+    }
+    EXPECT_EQ(runs, c.kept);
+    EXPECT_EQ(pane.plain(), plain);
+    EXPECT_LE(pane.lineCount(), c.maxLines);
+}
+
+constexpr auto A = SnifferSide::A;
+constexpr auto B = SnifferSide::B;
+INSTANTIATE_TEST_SUITE_P(
+    Table, PaneKeeps,
+    ::testing::Values(
+        KeepCase{"FewerThanTheLimit",
+                 3,
+                 {{A, "ab\n"}, {B, "cd\n"}, {A, "e"}},
+                 {{A, "ab\n"}, {B, "cd\n"}, {A, "e"}}},
+        KeepCase{"LineFeedStartsNoLine", 2, {{A, "ab\n"}, {A, "cd\n"}}, {{A, "ab\ncd\n"}}},
+        KeepCase{"UnfinishedLineCounts", 2, {{A, "ab\n"}, {A, "cd\n"}, {B, "e"}}, {{A, "cd\n"}, {B, "e"}}},
+        KeepCase{"OldestGoesWithBothColours",
+                 2,
+                 {{A, "a"}, {B, "b\n"}, {A, "cc\n"}, {B, "dd\n"}},
+                 {{A, "cc\n"}, {B, "dd\n"}}},
+        KeepCase{"KeptLineKeepsItsColours",
+                 2,
+                 {{A, "xx\n"}, {A, "y"}, {B, "z\n"}, {A, "w"}},
+                 {{A, "y"}, {B, "z\n"}, {A, "w"}}},
+        KeepCase{"ManyLinesInOneText", 2, {{B, "1\n2\n3\n4"}}, {{B, "3\n4"}}},
+        KeepCase{"OneLine", 1, {{A, "ab\n"}, {B, "c"}, {A, "d"}}, {{B, "c"}, {A, "d"}}}),
+    [](const auto& p) { return std::string(p.param.name); });
+
 // The log stays open between chunks; a chunk of a new day, or for another folder, still
 // goes to its own file, and the file before keeps what it had.
 TEST_F(SnifferTest, LogFollowsTheDayAndTheFolder)
@@ -264,19 +410,6 @@ TEST_F(SnifferTest, ExportNamesTakeHexAndAsciiBehindTheBaseName)
     EXPECT_EQ(SnifferExportPaths("/a.b/log.1.rtf"), (Names{"/a.b/log.1_HEX.rtf", "/a.b/log.1_ASCII.rtf"}));
 }
 
-std::string runUnrtf(const char* mode, const fs::path& file)
-{
-    const std::string command = std::string("unrtf ") + mode + " '" + file.string() + "' 2>/dev/null";
-    std::FILE* pipe = popen(command.c_str(), "r");
-    if (!pipe) return {};
-    std::string out;
-    char buf[4096];
-    for (size_t n; (n = std::fread(buf, 1, sizeof buf, pipe)) > 0;)
-        out.append(buf, n);
-    pclose(pipe);
-    return out;
-}
-
 // The panes of a short exchange: the host's request on A, the board's reply on B.
 void fillPanes(PaneText& hex, PaneText& chars)
 {
@@ -294,8 +427,7 @@ void fillPanes(PaneText& hex, PaneText& chars)
 
 TEST_F(SnifferTest, SavedPanesReadBackByUnrtfWithTheirTextsAndColours)
 {
-    if (std::system("command -v unrtf >/dev/null 2>&1") != 0)
-        GTEST_SKIP() << "unrtf is not installed (scripts/install-deps.sh installs it)";
+    if (!UnrtfInstalled()) GTEST_SKIP() << "unrtf is not installed (scripts/install-deps.sh installs it)";
     PaneText hex, chars;
     fillPanes(hex, chars);
     RecordingFileChooser chooser;
@@ -309,13 +441,10 @@ TEST_F(SnifferTest, SavedPanesReadBackByUnrtfWithTheirTextsAndColours)
     for (const auto& [file, pane] : {std::pair<const char*, const PaneText*>{"trace_HEX.rtf", &hex},
                                      std::pair<const char*, const PaneText*>{"trace_ASCII.rtf", &chars}}) {
         SCOPED_TRACE(file);
-        const std::string text = runUnrtf("--text", folder / file);
-        const std::string rule = "-----------------\n";
-        ASSERT_NE(text.find(rule), std::string::npos) << text;
-        EXPECT_EQ(text.substr(text.find(rule) + rule.size()), pane->plain());
+        EXPECT_EQ(UnrtfText((folder / file).string()), pane->plain());
     }
     // Colours: each run of the hexadecimal pane in its port's colour, in order.
-    const std::string html = runUnrtf("--html", folder / "trace_HEX.rtf");
+    const std::string html = RunUnrtf("--html", (folder / "trace_HEX.rtf").string());
     const std::regex font("<font color=\"(#[0-9a-f]{6})\">((?:.|\\n)*?)</font>");
     std::vector<std::pair<std::string, std::string>> got;
     for (auto it = std::sregex_iterator(html.begin(), html.end(), font); it != std::sregex_iterator(); ++it) {

@@ -12,6 +12,7 @@
 #include "sniffertools.h"
 #include "splashwnd.h"
 #include "toolhooks.h"
+#include "unrtf.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -214,6 +215,83 @@ private slots:
         QVERIFY(cfg.open(QIODevice::ReadOnly));
         const QByteArray saved = cfg.readAll();
         QVERIFY(saved.contains("SnifferPort1=3\r\nSnifferPort2=4\r\nSnifferBaud=19200\r\n"));
+    }
+
+    // A long session: port B streams lines beyond what the panes keep and 7 bytes of one
+    // more, which counts as a line too. The panes show the newest lines only, the oldest
+    // gone whole, and Save writes what they show. Each line starts with its number, so no
+    // earlier moment of the stream looks like its end. Shown as it comes, the panes drop
+    // their oldest lines; when the window was held up (as by a message box) while more
+    // came than the panes keep, the queue has dropped them before.
+    void panesKeepTheNewestLinesAndSaveWritesThem_data()
+    {
+        QTest::addColumn<int>("fullLines");
+        QTest::addColumn<bool>("heldUp");
+        QTest::newRow("shown as it comes") << static_cast<int>(kSnifferPaneLines + 26) << false;
+        QTest::newRow("window held up") << static_cast<int>(2 * kSnifferPaneLines + 26) << true;
+    }
+
+    void panesKeepTheNewestLinesAndSaveWritesThem()
+    {
+        QFETCH(int, fullLines);
+        QFETCH(bool, heldUp);
+        if (!UnrtfInstalled()) QSKIP("unrtf is not installed (scripts/install-deps.sh installs it)");
+        RecordingFileChooser chooser;
+        chooser.answer = QDir(m_dir.path()).filePath(QStringLiteral("long.rtf")).toStdString();
+        auto line = [](int n) { return QStringLiteral("%1abcdefghijklmno").arg(n, 5, 10, QLatin1Char('0')); };
+        std::string stream;
+        for (int n = 0; n < fullLines; ++n)
+            stream += line(n).toStdString();
+        stream += line(fullLines).left(7).toStdString();
+        int lineCount = 0;
+        const auto bytes = std::vector<uint8_t>(stream.begin(), stream.end());
+        const auto pieces = SnifferPanePieces(SnifferSide::B, bytes.data(), bytes.size(), lineCount);
+        QString newestHex, newestChars;
+        for (size_t i = pieces.size() - kSnifferPaneLines; i < pieces.size(); ++i) {
+            newestHex += QString::fromStdString(pieces[i].hex);
+            newestChars += QString::fromStdString(pieces[i].chars);
+        }
+        const QString lastLines = line(fullLines - 1) + QLatin1Char('\n') + line(fullLines).left(7);
+
+        QString hexShown, charsShown;
+        WhenModal([&](QWidget* setup) {
+            WhenWindow(QStringLiteral("id231"), [&](QWidget* window) {
+                auto* charPane = child<QPlainTextEdit>(window, 1935);
+                const size_t step = 2000 * kSnifferLineBytes;
+                for (size_t at = 0; at < stream.size(); at += step) {
+                    m_line->tapB().send(stream.substr(at, step));
+                    const size_t lastFull = std::min(at + step, stream.size()) / kSnifferLineBytes - 1;
+                    if (!heldUp)
+                        WaitUntil([&] {
+                            const QTextBlock last = charPane->document()->lastBlock();
+                            return last.previous().text() == line(static_cast<int>(lastFull));
+                        });
+                }
+                WaitUntil([&] { return charPane->toPlainText().endsWith(lastLines); }, 30000);
+                hexShown = paneText(window, 1936);
+                charsShown = paneText(window, 1935);
+                QTest::mouseClick(child<QPushButton>(window, 1937), Qt::LeftButton); // Save
+                QTest::mouseClick(child<QPushButton>(window, 1), Qt::LeftButton);
+                QTimer::singleShot(50, setup, [setup] { setup->close(); });
+            });
+            QTest::mouseClick(child<QPushButton>(setup, 1), Qt::LeftButton);
+        });
+        m_frame->refreshCommands();
+        m_frame->action(32836)->trigger();
+
+        QVERIFY(charsShown.endsWith(lastLines));
+        const QStringList shownLines = charsShown.split(QLatin1Char('\n'));
+        QCOMPARE(shownLines.size(), static_cast<int>(kSnifferPaneLines));
+        QCOMPARE(shownLines.front(), line(fullLines + 1 - static_cast<int>(kSnifferPaneLines)));
+        // Compared whole without printing them: the texts are 200 KB and more.
+        QVERIFY(charsShown == newestChars);
+        QVERIFY(hexShown == newestHex);
+        const QString saved = QDir(m_dir.path()).filePath(QStringLiteral("long_%1.rtf"));
+        QVERIFY(QString::fromStdString(UnrtfText(saved.arg(QStringLiteral("ASCII")).toStdString())) ==
+                charsShown);
+        QVERIFY(QString::fromStdString(UnrtfText(saved.arg(QStringLiteral("HEX")).toStdString())) ==
+                hexShown);
+        QVERIFY(m_prompt->shown.empty());
     }
 
     void portThatVanishesIsSaidOnce()
