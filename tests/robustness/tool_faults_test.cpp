@@ -638,10 +638,14 @@ void boardService(FaultyLine& line, const ToolRow& row)
     EXPECT_EQ(service.serialNumber(), std::optional<uint16_t>(0x0D0A));
 }
 
-// The chip station's card runs: the first feed meets the fault and ends the run with it
-// said once; afterwards a run handles the one card the feeder holds (or, on a vanished
-// line, ends at once and quietly).
-void chipRun(bool eight, FaultyLine& line, const ToolRow& row)
+// How a card run meets the fault: at its first feed, at its card wait ("wait for card"
+// ticked), or at its first feed with STOP pressed while that feed waits for its reply.
+enum class RunStart { Feed, CardWait, StopDuringFeed };
+
+// The chip station's card runs: the first request meets the fault and ends the run with
+// it said once; afterwards a run handles the one card the feeder holds (or, on a
+// vanished line, ends at once and quietly).
+void chipRun(bool eight, RunStart how, FaultyLine& line, const ToolRow& row)
 {
     TempWorkDir dir; // the debug trace
     ChipStationSim station(&line.board);
@@ -650,11 +654,20 @@ void chipRun(bool eight, FaultyLine& line, const ToolRow& row)
     ChipTest test;
     test.values.stationCount = "2";
     test.values.contactDelayMs = 0;
+    test.values.waitForCard = how == RunStart::CardWait;
+    if (how == RunStart::StopDuringFeed) {
+        // The technician presses STOP once the feed has reached the station.
+        setEventPump([&line] {
+            if (!line.board.requests().empty()) g_StopRequest = 1;
+        });
+    }
     auto run = [&] { eight ? EightStationRun(test) : SingleStationRun(test); };
     run();
+    setEventPump(nullptr);
     EXPECT_EQ(test.values.cards, "0");
     EXPECT_EQ(g_Busy, 0);
 
+    test.values.waitForCard = false;
     line.heal();
     RecordingPrompt after;
     after.answers = {MsgResult::Ok, MsgResult::No};
@@ -670,9 +683,10 @@ void chipRun(bool eight, FaultyLine& line, const ToolRow& row)
     }
 }
 
-// The chip station test: its start-up, a single command and a reader request on the
-// faulty line; each failed reply is shown once as a time-out, never as data. Afterwards
-// the station answers again (or the vanished line is refused at once, quietly).
+// The chip station test: its start-up, a single command, a reader request and a position
+// set on the faulty line; each handler's failed reply is shown once as a time-out, never
+// as data. Afterwards the station answers again (or the vanished line is refused at once,
+// quietly).
 void chipTest(FaultyLine& line, const ToolRow& row)
 {
     TempWorkDir dir; // the debug trace
@@ -682,6 +696,7 @@ void chipTest(FaultyLine& line, const ToolRow& row)
     EXPECT_EQ(test.values.releaseText, "");
     test.singleCommand(*ChipCommandById(4));
     test.readerRequest(kChipReaderButtons[1]);
+    test.setPosition(true);
     EXPECT_FALSE(showsFault(test.values.track1)) << test.values.track1;
     EXPECT_EQ(g_Busy, 0);
 
@@ -1260,18 +1275,29 @@ std::vector<ToolRow> rows()
         std::vector<std::string> messages;
         if (!lineSurvives(f)) messages = {"Cannot open COM"};
         t.push_back({"BoardService", f, messages, 0, boardService});
-        // The identity that did not come, then a time-out per request; a vanished line is
+        // The identity that did not come, then a time-out per handler; a vanished line is
         // said once, by the read that found it gone.
         if (lineSurvives(f))
-            t.push_back(
-                {"ChipTest", f, {"Cannot read from COM", "24 - Timeout", "24 - Timeout"}, 0, chipTest});
+            t.push_back({"ChipTest",
+                         f,
+                         {"Cannot read from COM", "24 - Timeout", "24 - Timeout", "24 - Timeout"},
+                         0,
+                         chipTest});
         else
             t.push_back({"ChipTest", f, {"Cannot read from COM"}, 0, chipTest});
+        // One run, one fault, one message: nothing after the request that met it says it again.
         const std::vector<std::string> runMessage{lineSurvives(f) ? "24 - Timeout" : "Cannot read from COM"};
         t.push_back({"ChipSingleStationRun", f, runMessage, 0,
-                     [](FaultyLine& l, const ToolRow& r) { chipRun(false, l, r); }});
+                     [](FaultyLine& l, const ToolRow& r) { chipRun(false, RunStart::Feed, l, r); }});
         t.push_back({"ChipEightStationRun", f, runMessage, 0,
-                     [](FaultyLine& l, const ToolRow& r) { chipRun(true, l, r); }});
+                     [](FaultyLine& l, const ToolRow& r) { chipRun(true, RunStart::Feed, l, r); }});
+        t.push_back({"ChipSingleStationRunWaitingForCard", f, runMessage, 0,
+                     [](FaultyLine& l, const ToolRow& r) { chipRun(false, RunStart::CardWait, l, r); }});
+        t.push_back({"ChipEightStationRunWaitingForCard", f, runMessage, 0,
+                     [](FaultyLine& l, const ToolRow& r) { chipRun(true, RunStart::CardWait, l, r); }});
+        t.push_back({"ChipSingleStationRunStopped", f, runMessage, 0, [](FaultyLine& l, const ToolRow& r) {
+                         chipRun(false, RunStart::StopDuringFeed, l, r);
+                     }});
     }
     struct Reset {
         const char* name;

@@ -201,9 +201,11 @@ void ChipTest::setPosition(bool contact)
     // The offset fields take 0 to 16383 only, so the request always has five digits.
     const std::string set = FormatRequest(contact ? "63%05u" : "64%05u", offset);
     if (m_transport.send(select, 3)) {
-        m_transport.readStatus();
-        // The offset goes out whatever the station said to the sensor.
-        if (m_transport.send(set, set.size())) m_transport.readStatus();
+        const bool answered = m_transport.read(READ_TO_LF);
+        m_transport.interpret();
+        // The offset goes out whatever the station said to the sensor. A select that got no
+        // answer has been said; the offset would only wait out the same silence again.
+        if (answered && m_transport.send(set, set.size())) m_transport.readStatus();
     }
     g_Busy = 0;
     lamp(false);

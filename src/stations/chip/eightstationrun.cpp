@@ -197,7 +197,12 @@ void EightStationRunner::run()
 
     while (g_StatusCode == 0 && !g_StopRequest) {
         PumpOneEvent();
-        if (m_in.waitForCard) m_line.waitForCard(false);
+        if (m_in.waitForCard) {
+            m_line.waitForCard(false);
+            // A card wait that failed has said why; a feed now would only meet the same
+            // silence and say it again. The run ends, as the single-station run does.
+            if (g_StatusCode != 0) break;
+        }
         for (unsigned k = 0; k < m_count; ++k)
             if (m_age[k] != 0) ++m_age[k];
         const int empty = firstStation([](unsigned age, unsigned) { return age == 0; });

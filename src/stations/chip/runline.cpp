@@ -92,10 +92,10 @@ void RunLine::sendUnanswered(const std::string& text, size_t logged)
     }
 }
 
-bool RunLine::usableReply(bool read, uint32_t needed)
+bool RunLine::usableReply(bool read, uint32_t needed, bool sayFailure)
 {
     if (!read) {
-        m_transport.interpret(); // says the time-out, or the vanished line once
+        if (sayFailure) m_transport.interpret(); // says the time-out, or the vanished line once
         g_StatusCode = 1;
         return false;
     }
@@ -106,18 +106,18 @@ bool RunLine::usableReply(bool read, uint32_t needed)
         ++length;
     if (length < needed) {
         const std::string shown(reinterpret_cast<const char*>(g_ReplyBuffer), length);
-        ShowMessage("Incomplete reply: \"" + shown + "\"", MsgIcon::Exclamation);
+        if (sayFailure) ShowMessage("Incomplete reply: \"" + shown + "\"", MsgIcon::Exclamation);
         g_StatusCode = 1;
         return false;
     }
     return true;
 }
 
-RunLine::CardState RunLine::cardStatus()
+RunLine::CardState RunLine::cardStatus(bool sayFailure)
 {
     SetStatusText("Get Card Status");
     if (!m_transport.send("38", 2)) return CardState::Failed;
-    if (!usableReply(m_transport.read(READ_TO_LF), kCardFlagAt + 1)) return CardState::Failed;
+    if (!usableReply(m_transport.read(READ_TO_LF), kCardFlagAt + 1, sayFailure)) return CardState::Failed;
     return g_ReplyBuffer[kCardFlagAt] == '0' ? CardState::Absent : CardState::Present;
 }
 

@@ -29,11 +29,12 @@ public:
     // tell sets status 1 (said once) and ends the wait.
     void waitForCard(bool onlineFeeder);
     enum class CardState { Present, Absent, Failed };
-    // One card-status request "38".
-    CardState cardStatus();
+    // One card-status request "38". A reply that is missing or too short to tell sets
+    // status 1; it is said unless sayFailure is false (the caller has said the fault).
+    CardState cardStatus(bool sayFailure = true);
 
 private:
-    bool usableReply(bool read, uint32_t needed);
+    bool usableReply(bool read, uint32_t needed, bool sayFailure = true);
     ChipTransport& m_transport;
 };
 

@@ -132,7 +132,10 @@ bool SingleStationRunner::handleFast()
 
 void SingleStationRunner::stopHandling()
 {
-    if (m_line.cardStatus() != RunLine::CardState::Present) return;
+    // A pass that ended with a status has said it; a card status that fails on the same
+    // line after it would only say it again.
+    const bool said = g_StatusCode != 0;
+    if (m_line.cardStatus(!said) != RunLine::CardState::Present) return;
     SetStatusText("Reject card");
     if (!m_test.transport().send("12", 2)) return;
     // The STOP in hand must not end this reject's own busy chain (49/52, then its final

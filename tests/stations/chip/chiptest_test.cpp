@@ -262,6 +262,37 @@ TEST(ChipPositionSet, SelectsTheSensorThenSendsTheOffset)
     EXPECT_TRUE(line.prompt.shown.empty());
 }
 
+// The offset goes out whatever status the sensor's select was answered with; a select
+// that got no answer at all ends the set there, said once.
+TEST(ChipPositionSet, TheOffsetFollowsEveryAnswerToTheSelect)
+{
+    struct SelectCase {
+        const char* name;
+        std::optional<std::string> answer; // nothing: silence
+        std::string wire;
+        std::vector<std::string> messages;
+    };
+    const SelectCase cases[] = {
+        {"okay", "00 0\r\n", "523\r\n6300001\r\n", {}},
+        {"an error status", "33 0\r\n", "523\r\n6300001\r\n", {"33 - card jam - card still in reader"}},
+        {"no answer", std::nullopt, "523\r\n", {"24 - Timeout"}},
+    };
+    for (const SelectCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        ChipLine line;
+        ChipTest test;
+        line.station.setOverride([&c](const SimRequest& r) -> std::optional<SimBoard::Reply> {
+            if (r.text.rfind("52", 0) != 0) return std::nullopt;
+            if (!c.answer) return SimBoard::Reply();
+            return SimBoard::bytes(*c.answer);
+        });
+        test.setPosition(true);
+        EXPECT_EQ(line.wire(), c.wire);
+        EXPECT_EQ(line.prompt.texts(), c.messages);
+        EXPECT_EQ(g_Busy, 0);
+    }
+}
+
 TEST(ChipAtrButton, ShowsTheAtrOrWhyNot)
 {
     ChipLine line;

@@ -157,6 +157,20 @@ TEST(EightStationRun, StationsAreFilledDecidedAndEmptiedInTurn)
          {},
          1,
          {}},
+        {"wait for card: a card status that does not come ends the run, no card is fed after it",
+         2,
+         10,
+         [](ModuleRun& m) {
+             m.test.values.waitForCard = true;
+             m.line.station.setOverride([](const SimRequest& r) -> std::optional<SimBoard::Reply> {
+                 if (r.text == "38") return SimBoard::Reply();
+                 return std::nullopt;
+             });
+         },
+         requests({"38"}),
+         {},
+         0,
+         {}},
         {"STOP leaves the cards in their stations; a change of the count does not count",
          3,
          10,

@@ -223,6 +223,19 @@ TEST(SingleStationRun, RunsByTheTable)
          {"24 - Timeout"},
          1,
          24},
+        {"STOP while a reply does not come: the time-out is said once, the card status after it "
+         "fails quietly",
+         [](ChipValues&, ChipStationSim& s, FakePort&) {
+             s.setOverride([](const SimRequest& r) -> std::optional<SimBoard::Reply> {
+                 if (r.text == "10=0") g_StopRequest = 1;
+                 return SimBoard::Reply();
+             });
+         },
+         {},
+         "10=0\r\n38\r\n",
+         {"24 - Timeout"},
+         0,
+         1},
         {"the line vanishes: said once, the run ends",
          [](ChipValues&, ChipStationSim&, FakePort& p) { p.failQueueStateAfter = 3; },
          {},
