@@ -159,6 +159,11 @@ void InstallQtSeams()
     setPrompt(&qtPrompt);
     setStatusLine(&labelStatus);
     setFileChooser(&qtFileChooser);
+    InstallQtWaits();
+}
+
+void InstallQtWaits()
+{
     setEventPump([] {
         // Only the user-interface thread runs the window system's events.
         if (QCoreApplication::instance() &&

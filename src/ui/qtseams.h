@@ -15,5 +15,8 @@ std::string fromQ(const QString& text);
 // window, one event-loop pass per wait on the user-interface thread, and the tools' open
 // and save questions (fileChooser()) through QFileDialog.
 void InstallQtSeams();
+// Only the waits' part of it: the event pump (the bench measures the program's waits
+// without its message boxes).
+void InstallQtWaits();
 // The label that shows the message line (pane 0); nullptr detaches it.
 void SetStatusLineLabel(QLabel* label);
