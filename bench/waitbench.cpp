@@ -1,13 +1,12 @@
 #include "waitbench.h"
 
-#include "uiseams.h"
-
 #ifdef QUORVEL_BENCH_GUI
 #include "framing.h"
 #include "guibench.h"
 #include "ptyline.h"
 #include "qtseams.h"
 #include "seriallink.h"
+#include "uiseams.h"
 
 #include <QApplication>
 #include <QObject>
@@ -17,9 +16,6 @@
 #include <cstdio>
 #include <thread>
 #include <vector>
-#endif
-
-#ifdef QUORVEL_BENCH_GUI
 
 namespace {
 
@@ -43,6 +39,7 @@ void UseProgramWaits(bool on)
         InstallQtWaits();
     } else {
         setEventPump(nullptr);
+        setPortWait(nullptr);
     }
 }
 
@@ -96,10 +93,7 @@ bool WaitEventLatencyMs(const std::string& folder, double* ms)
 
 #else
 
-void UseProgramWaits(bool on)
-{
-    if (!on) setEventPump(nullptr);
-}
+void UseProgramWaits(bool) {}
 
 bool WaitEventLatencyMs(const std::string&, double*)
 {

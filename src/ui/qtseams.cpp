@@ -17,6 +17,7 @@
 #include <algorithm>
 #include <limits>
 #include <optional>
+#include <utility>
 #include <vector>
 
 QString toQ(const std::string& cp1252)
@@ -167,6 +168,9 @@ bool onInterfaceThread()
 // The descriptors the waits on the stack watch. A wait inside a handler that an outer
 // wait runs takes the plain wait on the same line: one notifier per descriptor.
 std::vector<int> watchedDescriptors;
+// Set when a wait has just run the pending events: the loop's pump that follows it at
+// once has nothing to add (an event that comes meanwhile runs in the next wait).
+bool eventsJustRan = false;
 
 // The program's wait: one sleep over the port, the window system's events and a deadline
 // timer, in the thread's own event dispatcher. The events pending when it wakes all run
@@ -178,10 +182,19 @@ void waitForPortOrEvent(const ComHandle& port, PortWait what, int64_t ms, int sl
     // Off the user-interface thread no events run; a test's clock moves only when waited
     // on, and a port without a descriptor (a scripted one) cannot be watched: the plain
     // wait serves them all, as it does a line that has vanished.
-    if (ms <= 0 || !onInterfaceThread() || !SystemClockInUse() ||
-        (port &&
-         (fd < 0 || port->vanished() ||
-          std::find(watchedDescriptors.begin(), watchedDescriptors.end(), fd) != watchedDescriptors.end()))) {
+    bool watch = ms > 0 && onInterfaceThread() && SystemClockInUse() &&
+                 (!port || (fd >= 0 && std::find(watchedDescriptors.begin(), watchedDescriptors.end(), fd) ==
+                                           watchedDescriptors.end()));
+    if (watch && port) {
+        // The line's own look, which takes no time, sees a hang-up as its sleep would (a
+        // line that hung up would wake the notifier at once, again and again).
+        if (what == PortWait::Readable)
+            port->waitReadable(0);
+        else
+            port->waitWritable(0);
+        watch = !port->vanished();
+    }
+    if (!watch) {
         PlainPortWait(port, what, ms, sliceMs);
         return;
     }
@@ -200,15 +213,8 @@ void waitForPortOrEvent(const ComHandle& port, PortWait what, int64_t ms, int sl
     deadline.setTimerType(Qt::PreciseTimer);
     deadline.start(static_cast<int>(std::min<int64_t>(ms, std::numeric_limits<int>::max())));
     QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
-    if (line) {
-        watchedDescriptors.pop_back();
-        notifier.reset();
-        // The line's own look, which takes no time, tells a hang-up as its sleep would.
-        if (what == PortWait::Readable)
-            line->waitReadable(0);
-        else
-            line->waitWritable(0);
-    }
+    eventsJustRan = true;
+    if (line) watchedDescriptors.pop_back();
 }
 
 } // namespace
@@ -224,8 +230,10 @@ void InstallQtSeams()
 void InstallQtWaits()
 {
     setEventPump([] {
-        // Only the user-interface thread runs the window system's events.
-        if (onInterfaceThread()) QCoreApplication::processEvents(QEventLoop::AllEvents, 1);
+        // Only the user-interface thread runs the window system's events; right after a
+        // wait has run them, the pass has nothing to add.
+        if (!onInterfaceThread() || std::exchange(eventsJustRan, false)) return;
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 1);
     });
     setPortWait(waitForPortOrEvent);
 }
