@@ -24,6 +24,7 @@ private slots:
         setPrompt(nullptr);
         setStatusLine(nullptr);
         setEventPump(nullptr);
+        setPortWait(nullptr);
     }
 
     // The board answers only when the window has run an event posted after the request
