@@ -2,6 +2,9 @@
 //   wait_cpu_percent   processor time per wall time while ReadReply waits on a silent board
 //   reply_latency_us   median time from the board's last reply byte to ReadReply's return
 //   read_512_bytes_us  median time ReadReply takes for 512 bytes that are already queued
+//   wait_event_latency_ms  median time an event posted to the window waits while ReadReply
+//                          waits on a silent board
+// (with the Qt program built, all four with the program's Qt waits in a QApplication)
 // and of the tools against their simulated devices:
 //   c165_fast_flash_line_ratio  Flashtool C165's fast mode: bytes programmed x 10 / baud
 //                               divided by the run's time, on a line paced at the baud rate
@@ -22,6 +25,7 @@
 #include "ptyline.h"
 #include "seriallink.h"
 #include "simboard.h"
+#include "waitbench.h"
 
 #include <algorithm>
 #include <atomic>
@@ -148,6 +152,7 @@ int main(int argc, char** argv)
     TempPortsFolder folder;
     int failures = 0;
     double value = 0.0;
+    UseProgramWaits(true);
     if (wanted("wait_cpu_percent")) {
         if (waitCpuPercent(folder.path(), &value))
             std::printf("wait_cpu_percent %.2f %%\n", value);
@@ -184,6 +189,16 @@ int main(int argc, char** argv)
         board.stop();
         std::fflush(stdout);
     }
+#ifdef QUORVEL_BENCH_GUI
+    if (!wanted("wait_event_latency_ms")) {
+    } else if (WaitEventLatencyMs(folder.path(), &value)) {
+        std::printf("wait_event_latency_ms %.2f ms\n", value);
+    } else {
+        ++failures, std::fprintf(stderr, "quorvel-bench: wait_event_latency_ms not measured\n");
+    }
+    std::fflush(stdout);
+#endif
+    UseProgramWaits(false);
 
     double seconds = 0.0;
     if (!wanted("c165_fast_flash_line_ratio")) {

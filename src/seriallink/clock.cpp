@@ -32,3 +32,7 @@ void setClock(Clock* c)
 {
     current = c ? c : &systemClock;
 }
+bool SystemClockInUse()
+{
+    return current == &systemClock;
+}

@@ -15,3 +15,6 @@ public:
 Clock& appClock();
 // Installs another clock; nullptr restores the system clock.
 void setClock(Clock* c);
+// Whether appClock() is the system clock, whose time passes by itself (a wait may then
+// sleep on other timers than its own).
+bool SystemClockInUse();

@@ -9,10 +9,6 @@
 
 namespace {
 
-// Longest sleep between two passes of a wait: short enough to keep the window lively,
-// long enough to leave the processor alone.
-constexpr int kWaitSliceMs = 5;
-
 bool openPort(unsigned port, ComHandle* handle, uint32_t baud, uint8_t dataBits, uint8_t parity,
               uint8_t stopBits)
 {
@@ -142,8 +138,9 @@ bool WriteCommand(const ComHandle& handle, const void* bytes, const uint32_t* le
                 return true;
             }
         }
-        if (appClock().nowMs() - start > ReplyTimeoutMs()) return false;
-        handle->waitWritable(kWaitSliceMs);
+        const int64_t waited = appClock().nowMs() - start;
+        if (waited > ReplyTimeoutMs()) return false;
+        WaitForPortOrEvent(handle, PortWait::Writable, ReplyTimeoutMs() - waited + 1);
     }
 }
 
@@ -157,10 +154,11 @@ bool WaitOutputDrained(const ComHandle& handle)
         if (!handle->outputPending(pending)) return false;
         if (!pending) return true;
         if (appClock().nowMs() - start > ReplyTimeoutMs()) return false;
-        // A sleep, not a wait on the port: a line has room to write long before its bytes
-        // have left. Short, since at high rates a frame leaves within a few milliseconds.
+        // A wait on the clock and the window, not on the port: a line has room to write
+        // long before its bytes have left. Short, since at high rates a frame leaves within
+        // a few milliseconds.
         constexpr int kDrainSliceMs = 1;
-        appClock().sleepMs(kDrainSliceMs);
+        WaitForPortOrEvent(nullptr, PortWait::Writable, kDrainSliceMs, kDrainSliceMs);
     }
 }
 
@@ -178,8 +176,9 @@ bool WritePlain(const ComHandle& handle, const void* bytes, uint32_t length)
         g_BytesTransferred = written;
         if (written == length) break;
         if (n == 0) {
-            if (appClock().nowMs() - start > ReplyTimeoutMs()) return false;
-            handle->waitWritable(kWaitSliceMs);
+            const int64_t waited = appClock().nowMs() - start;
+            if (waited > ReplyTimeoutMs()) return false;
+            WaitForPortOrEvent(handle, PortWait::Writable, ReplyTimeoutMs() - waited + 1);
         }
     }
     return true;
@@ -247,7 +246,7 @@ bool ReadReply(const ComHandle& handle, uint8_t mode, uint8_t* buffer, size_t ca
         if (mode == READ_COUNT && expected > 0 && received >= limit) return fail();
         const int64_t idle = appClock().nowMs() - lastByte;
         if (idle > ReplyTimeoutMs()) return fail();
-        handle->waitReadable(static_cast<int>(std::min<int64_t>(kWaitSliceMs, ReplyTimeoutMs() - idle + 1)));
+        WaitForPortOrEvent(handle, PortWait::Readable, ReplyTimeoutMs() - idle + 1);
     }
 }
 

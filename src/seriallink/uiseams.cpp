@@ -1,5 +1,8 @@
 #include "uiseams.h"
 
+#include "clock.h"
+
+#include <algorithm>
 #include <cstdio>
 
 namespace {
@@ -33,6 +36,7 @@ Prompt* currentPrompt = &defaultPrompt;
 MemoryStatusLine defaultStatus;
 StatusLine* currentStatus = &defaultStatus;
 std::function<void()> eventPump;
+PortWaitFunction portWait;
 } // namespace
 
 MsgResult ShowMessage(const std::string& text, MsgIcon icon, MsgButtons buttons, const std::string& caption)
@@ -82,4 +86,29 @@ void PumpOneEvent()
 void setEventPump(std::function<void()> pump)
 {
     eventPump = std::move(pump);
+}
+
+void WaitForPortOrEvent(const ComHandle& port, PortWait what, int64_t ms, int sliceMs)
+{
+    if (portWait)
+        portWait(port, what, ms, sliceMs);
+    else
+        PlainPortWait(port, what, ms, sliceMs);
+}
+
+void PlainPortWait(const ComHandle& port, PortWait what, int64_t ms, int sliceMs)
+{
+    const int slice = static_cast<int>(std::clamp<int64_t>(ms, 0, std::max(sliceMs, 0)));
+    // A vanished line answers every look at once: sleeping on it would spin.
+    if (!port || port->vanished())
+        appClock().sleepMs(slice);
+    else if (what == PortWait::Readable)
+        port->waitReadable(slice);
+    else
+        port->waitWritable(slice);
+}
+
+void setPortWait(PortWaitFunction wait)
+{
+    portWait = std::move(wait);
 }

@@ -1,4 +1,7 @@
 #pragma once
+#include "serialport.h"
+
+#include <cstdint>
 #include <functional>
 #include <string>
 
@@ -45,3 +48,24 @@ void ClearStatusText();
 // One pass of the window system's event loop; the waits call it once per loop.
 void PumpOneEvent();
 void setEventPump(std::function<void()> pump);
+
+// What a wait on a port waits for.
+enum class PortWait { Readable, Writable };
+// The longest sleep of a wait that does not see the window's events: short enough that
+// the loop's PumpOneEvent keeps the window lively, long enough to leave the processor
+// alone.
+constexpr int kWaitSliceMs = 5;
+
+// Where every wait that keeps the window alive sleeps. It ends when the port has bytes
+// (or can take them), when a window event is pending, or after ms milliseconds,
+// whichever comes first, and the pending events have run by then. Without a port only an
+// event or the time ends it. The caller's loop looks again after it, so ms is the time
+// to the next thing the loop must do by the clock (its deadline).
+// The plain wait, the default, sees no events: it sleeps at most sliceMs of ms on the
+// port (on appClock() without a port, or when the port has vanished), and the loop's
+// PumpOneEvent keeps the window going. The program installs a wait over the port and the
+// window's events (InstallQtSeams); tests and the plain builds keep the plain one.
+void WaitForPortOrEvent(const ComHandle& port, PortWait what, int64_t ms, int sliceMs = kWaitSliceMs);
+void PlainPortWait(const ComHandle& port, PortWait what, int64_t ms, int sliceMs = kWaitSliceMs);
+using PortWaitFunction = std::function<void(const ComHandle& port, PortWait what, int64_t ms, int sliceMs)>;
+void setPortWait(PortWaitFunction wait); // nullptr restores the plain wait

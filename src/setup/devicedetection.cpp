@@ -20,7 +20,7 @@ FirstByte waitForFirstByte(const ComHandle& handle)
         if (!handle->queueState(state)) return FirstByte::LineFailed;
         if (state.inQueue > 0) return FirstByte::Arrived;
         if (TimeElapsed(start, kFirstByteWaitMs)) return FirstByte::Silent;
-        handle->waitReadable(1);
+        WaitForPortOrEvent(handle, PortWait::Readable, start + kFirstByteWaitMs - GetClockMs(), 1);
     }
 }
 

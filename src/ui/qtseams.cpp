@@ -1,5 +1,6 @@
 #include "qtseams.h"
 
+#include "clock.h"
 #include "confirmationdlg.h"
 #include "cp1252.h"
 #include "filechooser.h"
@@ -10,7 +11,14 @@
 #include <QLabel>
 #include <QMessageBox>
 #include <QPointer>
+#include <QSocketNotifier>
 #include <QThread>
+#include <QTimer>
+#include <algorithm>
+#include <limits>
+#include <optional>
+#include <utility>
+#include <vector>
 
 QString toQ(const std::string& cp1252)
 {
@@ -152,6 +160,63 @@ QtPrompt qtPrompt;
 LabelStatusLine labelStatus;
 QtFileChooser qtFileChooser;
 
+bool onInterfaceThread()
+{
+    return QCoreApplication::instance() && QThread::currentThread() == QCoreApplication::instance()->thread();
+}
+
+// The descriptors the waits on the stack watch. A wait inside a handler that an outer
+// wait runs takes the plain wait on the same line: one notifier per descriptor.
+std::vector<int> watchedDescriptors;
+// Set when a wait has just run the pending events: the loop's pump that follows it at
+// once has nothing to add (an event that comes meanwhile runs in the next wait).
+bool eventsJustRan = false;
+
+// The program's wait: one sleep over the port, the window system's events and a deadline
+// timer, in the thread's own event dispatcher. The events pending when it wakes all run
+// (processEvents, as the loops' pump runs them, so deferred deletes and close events are
+// handled as before and no event loop of its own can end a dialog's).
+void waitForPortOrEvent(const ComHandle& port, PortWait what, int64_t ms, int sliceMs)
+{
+    const int fd = port ? port->descriptor() : -1;
+    // Off the user-interface thread no events run; a test's clock moves only when waited
+    // on, and a port without a descriptor (a scripted one) cannot be watched: the plain
+    // wait serves them all, as it does a line that has vanished.
+    bool watch = ms > 0 && onInterfaceThread() && SystemClockInUse() &&
+                 (!port || (fd >= 0 && std::find(watchedDescriptors.begin(), watchedDescriptors.end(), fd) ==
+                                           watchedDescriptors.end()));
+    if (watch && port) {
+        // The line's own look, which takes no time, sees a hang-up as its sleep would (a
+        // line that hung up would wake the notifier at once, again and again).
+        if (what == PortWait::Readable)
+            port->waitReadable(0);
+        else
+            port->waitWritable(0);
+        watch = !port->vanished();
+    }
+    if (!watch) {
+        PlainPortWait(port, what, ms, sliceMs);
+        return;
+    }
+    const ComHandle line = port; // a handler may close the caller's handle meanwhile
+    std::optional<QSocketNotifier> notifier;
+    if (line) {
+        notifier.emplace(fd, what == PortWait::Readable ? QSocketNotifier::Read : QSocketNotifier::Write);
+        // Once is enough: a line that stays readable must not wake a message box's loop
+        // that a handler runs inside this wait over and over.
+        QObject::connect(&*notifier, &QSocketNotifier::activated, &*notifier,
+                         [&notifier] { notifier->setEnabled(false); });
+        watchedDescriptors.push_back(fd);
+    }
+    QTimer deadline;
+    deadline.setSingleShot(true);
+    deadline.setTimerType(Qt::PreciseTimer);
+    deadline.start(static_cast<int>(std::min<int64_t>(ms, std::numeric_limits<int>::max())));
+    QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
+    eventsJustRan = true;
+    if (line) watchedDescriptors.pop_back();
+}
+
 } // namespace
 
 void InstallQtSeams()
@@ -159,12 +224,18 @@ void InstallQtSeams()
     setPrompt(&qtPrompt);
     setStatusLine(&labelStatus);
     setFileChooser(&qtFileChooser);
+    InstallQtWaits();
+}
+
+void InstallQtWaits()
+{
     setEventPump([] {
-        // Only the user-interface thread runs the window system's events.
-        if (QCoreApplication::instance() &&
-            QThread::currentThread() == QCoreApplication::instance()->thread())
-            QCoreApplication::processEvents(QEventLoop::AllEvents, 1);
+        // Only the user-interface thread runs the window system's events; right after a
+        // wait has run them, the pass has nothing to add.
+        if (!onInterfaceThread() || std::exchange(eventsJustRan, false)) return;
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 1);
     });
+    setPortWait(waitForPortOrEvent);
 }
 
 void SetStatusLineLabel(QLabel* label)

@@ -11,7 +11,10 @@ int g_ServerStop = 0;
 
 namespace {
 
-// How long a pass with nothing to do sleeps on the line.
+// How long a pass with nothing to do sleeps on the line: until a request begins or the
+// window has an event (Stop); nothing is due by the clock, a second bounds it all the
+// same. A wait that does not see the window's events sleeps a slice.
+constexpr int kIdleWaitMs = 1000;
 constexpr int kIdleSliceMs = 5;
 
 } // namespace
@@ -55,7 +58,7 @@ ServerEmulation::Pass ServerEmulation::pass(End& end)
         m_taken = 0;
         if (state.inQueue == 0) {
             if (!m_reader.inFrame()) {
-                port->waitReadable(kIdleSliceMs);
+                WaitForPortOrEvent(port, PortWait::Readable, kIdleWaitMs, kIdleSliceMs);
                 return Pass::Go;
             }
             // A request has begun: its next byte must come within the reply time-out.
@@ -65,8 +68,7 @@ ServerEmulation::Pass ServerEmulation::pass(End& end)
                 end = End::ReadFailed;
                 return Pass::End;
             }
-            port->waitReadable(
-                static_cast<int>(std::min<int64_t>(kIdleSliceMs, ReplyTimeoutMs() - idle + 1)));
+            WaitForPortOrEvent(port, PortWait::Readable, ReplyTimeoutMs() - idle + 1, kIdleSliceMs);
             return Pass::Go;
         }
         m_pending.resize(std::min<size_t>(state.inQueue, kReadChunk));

@@ -183,7 +183,8 @@ C165FlashTool::Outcome C165FlashTool::synchronise()
                 }
                 junk = true;
             } else if (!g_FlashTimerFired) {
-                g_ComHandle->waitReadable(static_cast<int>(std::clamp<int64_t>(m_timer.remainingMs(), 1, 5)));
+                WaitForPortOrEvent(g_ComHandle, PortWait::Readable,
+                                   std::max<int64_t>(m_timer.remainingMs(), 1));
             }
             if (g_FlashAbort) return Outcome::Pending;
         }

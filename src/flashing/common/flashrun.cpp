@@ -47,10 +47,7 @@ void FlashWaitPass(FlashTimer& timer, const ComHandle* port)
 {
     PumpOneEvent();
     if (timer.poll()) return;
-    int64_t slice = kPassSleepMs;
-    if (timer.running()) slice = std::clamp<int64_t>(timer.remainingMs(), 1, kPassSleepMs);
-    if (port && *port && !(*port)->vanished())
-        (*port)->waitReadable(static_cast<int>(slice));
-    else
-        appClock().sleepMs(static_cast<int>(slice));
+    // Until the timer is due; without one running, a short sleep.
+    const int64_t ms = timer.running() ? std::max<int64_t>(timer.remainingMs(), 1) : kPassSleepMs;
+    WaitForPortOrEvent(port ? *port : ComHandle(), PortWait::Readable, ms, kPassSleepMs);
 }

@@ -53,6 +53,7 @@ private:
     bool m_running = false;
 };
 
-// One pass of a run's wait: one window event, the timer, then a short sleep: on the
-// port when one is given, so that an arriving byte ends it at once.
+// One pass of a run's wait: the window's events, the timer, then a sleep until the timer
+// is due (WaitForPortOrEvent): on the port when one is given, so that an arriving byte
+// ends it at once.
 void FlashWaitPass(FlashTimer& timer, const ComHandle* port = nullptr);

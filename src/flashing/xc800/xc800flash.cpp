@@ -333,7 +333,8 @@ bool XC800FlashTool::WaitBootstrapReply(bool strict)
         }
         if (state.inQueue == 0) {
             if (!g_FlashTimerFired && !g_FlashAbort)
-                g_ComHandle->waitReadable(static_cast<int>(std::clamp<int64_t>(m_timer.remainingMs(), 1, 5)));
+                WaitForPortOrEvent(g_ComHandle, PortWait::Readable,
+                                   std::max<int64_t>(m_timer.remainingMs(), 1));
             continue;
         }
         g_ReplyLength = 1;

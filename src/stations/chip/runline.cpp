@@ -35,7 +35,7 @@ void WaitWithEvents(int64_t ms)
         PumpOneEvent();
         const int64_t left = ms - (appClock().nowMs() - start);
         if (left <= 0 || g_StopRequest) return;
-        appClock().sleepMs(static_cast<int>(std::min<int64_t>(left, 5)));
+        WaitForPortOrEvent(nullptr, PortWait::Readable, left);
     }
 }
 
@@ -88,7 +88,7 @@ void RunLine::sendUnanswered(const std::string& text, size_t logged)
             m_transport.read(READ_TO_LF);
             return;
         }
-        handle->waitReadable(5);
+        WaitForPortOrEvent(handle, PortWait::Readable, kUnansweredWindowMs - (appClock().nowMs() - start));
     }
 }
 

@@ -92,7 +92,7 @@ bool connectTo(size_t slot, LONG* rc)
 void waitSlice()
 {
     PumpOneEvent();
-    appClock().sleepMs(kRetrySliceMs);
+    WaitForPortOrEvent(nullptr, PortWait::Readable, kRetrySliceMs, kRetrySliceMs);
 }
 
 // Connects to one slot, trying again until it works or the window that began at

@@ -136,7 +136,7 @@ FeederTest::FeedOutcome FeederTest::feed()
         }
         const int64_t waited = appClock().nowMs() - start;
         if (waited > ReplyTimeoutMs()) break;
-        g_ComHandle->waitReadable(static_cast<int>(std::min<int64_t>(5, ReplyTimeoutMs() - waited + 1)));
+        WaitForPortOrEvent(g_ComHandle, PortWait::Readable, ReplyTimeoutMs() - waited + 1);
     }
     g_BytesTransferred = static_cast<uint32_t>(got);
     const FeedResult result = ParseFeedResult(bytes, got);

@@ -45,7 +45,7 @@ bool Fm204Test::waitForAnswer()
         }
         if (state.inQueue > 0) return true;
         const int64_t left = start + kScanWaitMs - appClock().nowMs();
-        g_ComHandle->waitReadable(static_cast<int>(std::clamp<int64_t>(left, 1, 5)));
+        WaitForPortOrEvent(g_ComHandle, PortWait::Readable, std::max<int64_t>(left, 1));
     }
 }
 

@@ -19,7 +19,7 @@ void WaitPumping(int64_t ms)
     const int64_t end = appClock().nowMs() + ms;
     for (int64_t now = appClock().nowMs(); now < end; now = appClock().nowMs()) {
         PumpOneEvent();
-        appClock().sleepMs(static_cast<int>(std::min<int64_t>(end - now, 5)));
+        WaitForPortOrEvent(nullptr, PortWait::Readable, end - now);
     }
 }
 
@@ -335,8 +335,9 @@ void LineBatch::pass()
 void LineBatch::waitForInput()
 {
     // Nothing moved on this pass: sleep briefly on the lines instead of spinning.
-    if (m_values.runMode < RUN_PAPER_REJECT && g_ComHandle) g_ComHandle->waitReadable(2);
-    if (g_ComHandle2) g_ComHandle2->waitReadable(3);
+    if (m_values.runMode < RUN_PAPER_REJECT && g_ComHandle)
+        WaitForPortOrEvent(g_ComHandle, PortWait::Readable, 2);
+    if (g_ComHandle2) WaitForPortOrEvent(g_ComHandle2, PortWait::Readable, 3);
 }
 
 void LineBatch::end()
