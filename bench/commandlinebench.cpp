@@ -2,6 +2,7 @@
 #include "benchsupport.h"
 #include "figures.h"
 #include "guibench.h"
+#include "pacedfeed.h"
 #include "ptyline.h"
 
 #include "crs232commandlinedlg.h"
@@ -17,11 +18,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
-#include <fcntl.h>
 #include <filesystem>
-#include <sys/wait.h>
-#include <thread>
-#include <unistd.h>
 
 namespace {
 
@@ -30,32 +27,10 @@ using SteadyClock = std::chrono::steady_clock;
 constexpr unsigned kStreamPort = 20;
 constexpr long kBytesPerSecond = 960; // 9600 baud, ten bits a byte
 
-// The device, in a process of its own so that the window's processor time is measured
-// alone: every millisecond it sends what the baud rate has made due, letters and no line
-// end, and takes what the program sends. Writes the bytes sent and received to the pipe.
-[[noreturn]] void runDevice(int master, int seconds, int pipeOut)
+// Letters and no line end.
+char streamByte(size_t, long n)
 {
-    fcntl(master, F_SETFL, fcntl(master, F_GETFL) | O_NONBLOCK);
-    long sent = 0, received = 0;
-    char buffer[64];
-    const auto start = SteadyClock::now();
-    for (auto tick = start;; tick += std::chrono::milliseconds(1)) {
-        std::this_thread::sleep_until(tick);
-        const double elapsed = std::chrono::duration<double>(SteadyClock::now() - start).count();
-        const long due = static_cast<long>(std::min<double>(elapsed, seconds) * kBytesPerSecond);
-        const long n = std::min<long>(due - sent, sizeof buffer);
-        for (long i = 0; i < n; ++i)
-            buffer[i] = static_cast<char>('A' + (sent + i) % 26);
-        const ssize_t w = n > 0 ? ::write(master, buffer, static_cast<size_t>(n)) : 0;
-        sent += std::max<ssize_t>(w, 0);
-        const ssize_t r = ::read(master, buffer, sizeof buffer);
-        received += std::max<ssize_t>(r, 0);
-        if (elapsed >= seconds && sent >= due) break;
-    }
-    const long result[2] = {sent, received};
-    ssize_t w = ::write(pipeOut, result, sizeof result);
-    (void)w;
-    _exit(0);
+    return static_cast<char>('A' + n % 26);
 }
 
 void runEventsFor(int ms)
@@ -89,41 +64,35 @@ bool CommandLineStreamCpuPercent(const std::string& folder, int seconds, double*
         dialog.show();
         app.processEvents();
 
-        int pipeFds[2];
-        if (pipe(pipeFds) != 0) return false;
         const double cpu0 = ProcessCpuSeconds();
         const auto wall0 = SteadyClock::now();
-        const pid_t device = fork();
-        if (device < 0) return false;
-        if (device == 0) runDevice(line.master(), seconds, pipeFds[1]);
-        ::close(pipeFds[1]);
+        PacedFeed device;
+        if (!StartPacedFeed({line.master()}, kBytesPerSecond, seconds, streamByte, &device)) return false;
 
         // SEND FF once the stream runs, as the technician does; the window then shows
         // the stream until the device stops.
         QTimer::singleShot(1000, &dialog, [&dialog] {
             if (auto* sendFF = dialog.findChild<QPushButton*>(QStringLiteral("id3"))) sendFF->click();
         });
-        int status = 0;
-        while (waitpid(device, &status, WNOHANG) == 0)
+        while (!PacedFeedEnded(device))
             runEventsFor(100);
         const double wall = std::chrono::duration<double>(SteadyClock::now() - wall0).count();
         const double cpu = ProcessCpuSeconds() - cpu0;
-        long result[2] = {0, 0};
-        const bool reported = ::read(pipeFds[0], result, sizeof result) == sizeof result;
-        ::close(pipeFds[0]);
+        PacedFeedCounts counts;
+        const bool reported = PacedFeedResult(device, &counts);
         // The last bytes may still be on their way into the log.
         const std::string log = logFolder + "/" + ReplyLogName();
         std::error_code ec;
-        for (int i = 0; i < 50 && static_cast<long>(std::filesystem::file_size(log, ec)) < result[0]; ++i)
+        for (int i = 0; i < 50 && static_cast<long>(std::filesystem::file_size(log, ec)) < counts.sent; ++i)
             runEventsFor(20);
         const long logged = static_cast<long>(std::filesystem::file_size(log, ec));
         const auto* list = dialog.findChild<QListWidget*>(QStringLiteral("id1936"));
         // The SEND went out ("FF" and its zero byte), every byte reached the log, the list
         // shows the stream.
-        done = reported && result[1] == 3 && logged == result[0] && list && list->count() > 0;
+        done = reported && counts.received == 3 && logged == counts.sent && list && list->count() > 0;
         if (!done)
             std::fprintf(stderr, "quorvel-bench: command line: sent %ld, logged %ld, SEND bytes %ld\n",
-                         result[0], logged, result[1]);
+                         counts.sent, logged, counts.received);
         *cpuPercent = 100.0 * cpu / wall;
         dialog.accept();
     }

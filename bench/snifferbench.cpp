@@ -29,37 +29,6 @@ constexpr unsigned kPortA = 12;
 constexpr unsigned kPortB = 13;
 constexpr int kDrainMs = 20; // a stand-in for the window drains as often as the threads gather
 
-// Every millisecond each device sends what the baud rate has made due, as a UART's
-// receive interrupt hands on a few bytes at a time. A line that would not take its bytes
-// (the sniffer fell behind) loses them, as a real UART overruns. Writes the bytes sent
-// and the bytes lost to the pipe.
-[[noreturn]] void runDevices(int masterA, int masterB, int seconds, int pipeOut)
-{
-    fcntl(masterA, F_SETFL, fcntl(masterA, F_GETFL) | O_NONBLOCK);
-    fcntl(masterB, F_SETFL, fcntl(masterB, F_GETFL) | O_NONBLOCK);
-    long sent = 0, lost = 0;
-    char buffer[256];
-    const auto start = SteadyClock::now();
-    for (auto tick = start;; tick += std::chrono::milliseconds(1)) {
-        std::this_thread::sleep_until(tick);
-        const double elapsed = std::chrono::duration<double>(SteadyClock::now() - start).count();
-        const long due = static_cast<long>(std::min<double>(elapsed, seconds) * kSnifferFeedBytesPerSecond);
-        const long n = std::min<long>(due - sent, sizeof buffer);
-        for (auto [fd, side] : {std::pair{masterA, SnifferSide::A}, std::pair{masterB, SnifferSide::B}}) {
-            for (long i = 0; i < n; ++i)
-                buffer[i] = SnifferFeedByte(side, sent + i);
-            const ssize_t w = n > 0 ? ::write(fd, buffer, static_cast<size_t>(n)) : 0;
-            lost += n - std::max<ssize_t>(w, 0);
-        }
-        sent += n;
-        if (elapsed >= seconds && sent >= due) break;
-    }
-    const long result[2] = {sent, lost};
-    ssize_t w = ::write(pipeOut, result, sizeof result);
-    (void)w;
-    _exit(0);
-}
-
 // Counts the bytes of a side that came in order; the first one out of order ends the count.
 struct SideCount {
     long inOrder = 0;
@@ -95,38 +64,14 @@ char SnifferFeedByte(SnifferSide side, long n)
     return static_cast<char>((side == SnifferSide::A ? 'A' : 'a') + n % 26);
 }
 
-bool StartSnifferFeed(int masterA, int masterB, int seconds, SnifferFeed* feed)
+bool StartSnifferFeed(int masterA, int masterB, int seconds, PacedFeed* feed)
 {
-    int pipeFds[2];
-    if (pipe(pipeFds) != 0) return false;
-    const pid_t devices = fork();
-    if (devices < 0) {
-        ::close(pipeFds[0]);
-        ::close(pipeFds[1]);
-        return false;
-    }
-    if (devices == 0) runDevices(masterA, masterB, seconds, pipeFds[1]);
-    ::close(pipeFds[1]);
-    feed->process = devices;
-    feed->result = pipeFds[0];
-    return true;
-}
-
-bool SnifferFeedEnded(const SnifferFeed& feed)
-{
-    int status = 0;
-    return waitpid(feed.process, &status, WNOHANG) != 0;
-}
-
-bool SnifferFeedResult(SnifferFeed& feed, long* sent, long* overrun)
-{
-    long result[2] = {0, 0};
-    const bool reported = ::read(feed.result, result, sizeof result) == sizeof result;
-    ::close(feed.result);
-    feed.result = -1;
-    *sent = result[0];
-    *overrun = result[1];
-    return reported;
+    return StartPacedFeed(
+        {masterA, masterB}, kSnifferFeedBytesPerSecond, seconds,
+        [](size_t device, long n) {
+            return SnifferFeedByte(device == 0 ? SnifferSide::A : SnifferSide::B, n);
+        },
+        feed);
 }
 
 bool SnifferLossAndCpu(const std::string& folder, int seconds, long* lostBytes, double* cpuPercent)
@@ -150,7 +95,7 @@ bool SnifferLossAndCpu(const std::string& folder, int seconds, long* lostBytes, 
 
     const double cpu0 = ProcessCpuSeconds();
     const auto wall0 = SteadyClock::now();
-    SnifferFeed feed;
+    PacedFeed feed;
     if (!StartSnifferFeed(lineA.master(), lineB.master(), seconds, &feed)) return false;
 
     // A stand-in for the window's drain: every 20 ms the queued pieces go into the two
@@ -168,14 +113,16 @@ bool SnifferLossAndCpu(const std::string& folder, int seconds, long* lostBytes, 
         return !out.lostA && !out.lostB;
     };
     bool linesStayed = true;
-    while (!SnifferFeedEnded(feed)) {
+    while (!PacedFeedEnded(feed)) {
         std::this_thread::sleep_for(std::chrono::milliseconds(kDrainMs));
         linesStayed = drain() && linesStayed;
     }
     const double wall = std::chrono::duration<double>(SteadyClock::now() - wall0).count();
     const double cpu = ProcessCpuSeconds() - cpu0;
-    long sent = 0, overrun = 0;
-    const bool reported = SnifferFeedResult(feed, &sent, &overrun);
+    PacedFeedCounts counts;
+    const bool reported = PacedFeedResult(feed, &counts);
+    const long sent = counts.sent;
+    const long overrun = counts.overrun;
 
     // The last bytes may still be on their way.
     for (int i = 0; i < 100 && (shownA.inOrder < sent || shownB.inOrder < sent); ++i) {

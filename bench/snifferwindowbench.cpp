@@ -74,7 +74,7 @@ bool SnifferWindowCpuAndGrowth(const std::string& folder, int seconds, double* c
         window.OnInitDialog();
         const double cpu0 = ProcessCpuSeconds();
         const auto wall0 = SteadyClock::now();
-        SnifferFeed feed;
+        PacedFeed feed;
         if (StartSnifferFeed(lineA.master(), lineB.master(), seconds, &feed)) {
             double cpuFull = 0.0, wallFull = 0.0, rssFull = 0.0;
             QEventLoop loop;
@@ -87,16 +87,15 @@ bool SnifferWindowCpuAndGrowth(const std::string& folder, int seconds, double* c
                     wallFull = secondsSince(wall0);
                     cpuFull = ProcessCpuSeconds();
                 }
-                if (SnifferFeedEnded(feed)) loop.quit();
+                if (PacedFeedEnded(feed)) loop.quit();
             });
             watch.start();
             loop.exec();
             const double wall = secondsSince(wall0);
             const double cpu = ProcessCpuSeconds();
             const double rss = heldRssMb();
-            long sent = 0, overrun = 0;
-            measured =
-                SnifferFeedResult(feed, &sent, &overrun) && sent > 0 && wallFull > 0.0 && rssFull > 0.0;
+            PacedFeedCounts counts;
+            measured = PacedFeedResult(feed, &counts) && counts.sent > 0 && wallFull > 0.0 && rssFull > 0.0;
             *cpuPercent = 100.0 * (cpu - cpu0) / wall;
             *fullCpuPercent = 100.0 * (cpu - cpuFull) / (wall - wallFull);
             *growthMbPerMin = (rss - rssFull) * 60.0 / (wall - wallFull);
