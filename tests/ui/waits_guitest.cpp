@@ -65,11 +65,7 @@ private slots:
         SimulatedLine line;
         QVERIFY(line.openMainPort());
         g_ReplyTimeout = 10.0;
-        line.board.on("FF", [](const SimRequest&) -> SimBoard::Reply {
-            // Long enough for the read to be asleep when the reply comes.
-            std::this_thread::sleep_for(std::chrono::milliseconds(100));
-            return SimBoard::nulReply(kRelease);
-        });
+        answerLate(line.board);
         QVERIFY(sendIdentify());
         QElapsedTimer timer;
         timer.start();
@@ -119,10 +115,7 @@ private slots:
         SimulatedLine line;
         QVERIFY(line.openMainPort());
         g_ReplyTimeout = 10.0;
-        line.board.on("FF", [](const SimRequest&) -> SimBoard::Reply {
-            std::this_thread::sleep_for(std::chrono::milliseconds(100));
-            return SimBoard::nulReply(kRelease);
-        });
+        answerLate(line.board);
         QVERIFY(sendIdentify());
         bool ran = false;
         QMetaObject::invokeMethod(
@@ -144,6 +137,15 @@ private:
     static constexpr const char* kRelease = "FF04.10 - 12.03.2019 Inputmodul";
     static constexpr qint64 kHalfTheDeadlineMs = 5000;
 
+    // The board answers the identify request 100 ms after it came: long enough for the
+    // read to be asleep when the reply arrives.
+    static void answerLate(SimBoard& board)
+    {
+        board.on("FF", [](const SimRequest&) -> SimBoard::Reply {
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+            return SimBoard::nulReply(kRelease);
+        });
+    }
     static bool sendIdentify()
     {
         const auto bytes = FrameRequest("FF", FRAMING_NUL);
