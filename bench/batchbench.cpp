@@ -65,6 +65,8 @@ public:
         m_line->waitWritable(ms);
         note(SteadyClock::now() - start);
     }
+    bool outputPending(bool& pending) override { return m_line->outputPending(pending); }
+    int64_t outputLineTimeMs() override { return m_line->outputLineTimeMs(); }
     bool vanished() const override { return m_line->vanished(); }
 
 private:

@@ -36,6 +36,16 @@ void markFailed(uint8_t* buffer, size_t capacity)
     std::memcpy(buffer, marker, std::min<size_t>(capacity, 3));
 }
 
+// Waits for output to leave on the clock and the window's events, not on the port: a line
+// has room to write long before its queue is empty or its bytes have left, so a wait for
+// room would come back at once. Short, since at high rates a frame leaves within a few
+// milliseconds.
+void waitForOutputToLeave()
+{
+    constexpr int kOutputSliceMs = 1;
+    WaitForPortOrEvent(nullptr, PortWait::Writable, kOutputSliceMs, kOutputSliceMs);
+}
+
 } // namespace
 
 bool ProbeComPort(unsigned port)
@@ -140,25 +150,27 @@ bool WriteCommand(const ComHandle& handle, const void* bytes, const uint32_t* le
         }
         const int64_t waited = appClock().nowMs() - start;
         if (waited > ReplyTimeoutMs()) return false;
-        WaitForPortOrEvent(handle, PortWait::Writable, ReplyTimeoutMs() - waited + 1);
+        if (started) // the line took part of the request: it can take more once it has room
+            WaitForPortOrEvent(handle, PortWait::Writable, ReplyTimeoutMs() - waited + 1);
+        else
+            waitForOutputToLeave();
     }
 }
 
 bool WaitOutputDrained(const ComHandle& handle)
 {
     if (!handle) return false;
-    const int64_t start = appClock().nowMs();
+    // The reply time-out bounds a wait for the other end, not the time what was written
+    // needs on the wire at the line's rate (at 110 baud a 66-byte block takes 6 s): that
+    // comes first. A line that never empties still fails by then.
+    const int64_t deadline = appClock().nowMs() + handle->outputLineTimeMs() + ReplyTimeoutMs();
     for (;;) {
         PumpOneEvent();
         bool pending = false;
         if (!handle->outputPending(pending)) return false;
         if (!pending) return true;
-        if (appClock().nowMs() - start > ReplyTimeoutMs()) return false;
-        // A wait on the clock and the window, not on the port: a line has room to write
-        // long before its bytes have left. Short, since at high rates a frame leaves within
-        // a few milliseconds.
-        constexpr int kDrainSliceMs = 1;
-        WaitForPortOrEvent(nullptr, PortWait::Writable, kDrainSliceMs, kDrainSliceMs);
+        if (appClock().nowMs() > deadline) return false;
+        waitForOutputToLeave();
     }
 }
 

@@ -54,14 +54,15 @@ bool SendBreak(const ComHandle& handle, int ms);
 bool PortVanished(const ComHandle& handle);
 void ReportPortFailure(const ComHandle& handle, const std::string& text, MsgIcon icon);
 
-// Writes all *length bytes once the output queue is empty; false on a write failure or
-// when the queue does not empty within the reply time-out ("device not ready" when the
-// line's state cannot be read).
+// Writes all *length bytes once the output queue is empty (waiting for it on the clock,
+// taking window events); false on a write failure or when the queue does not empty within
+// the reply time-out ("device not ready" when the line's state cannot be read).
 bool WriteCommand(const ComHandle& handle, const void* bytes, const uint32_t* length);
 // Waits until the bytes written have left the line (tcdrain's work, taking one window
 // event per pass), so that what follows a request (a pause, an answer window, a purge)
 // counts from its end on the wire. False when the line's state cannot be read or the
-// bytes have not left within the reply time-out.
+// bytes have not left within their own time on the wire at the line's rate plus the
+// reply time-out.
 bool WaitOutputDrained(const ComHandle& handle);
 // The plain write of set commands and prefixes: all bytes or false; the count lands in
 // g_BytesTransferred.

@@ -127,6 +127,15 @@ public:
         return true;
     }
 
+    int64_t outputLineTimeMs() override
+    {
+        if (m_dead) return 0;
+        int out = 0;
+        if (ioctl(m_fd, TIOCOUTQ, &out) != 0) out = 0;
+        const int64_t leftUs = std::max(m_sentByUs - appClock().nowMs() * 1000, int64_t{out} * m_byteUs);
+        return (std::max<int64_t>(leftUs, 0) + 999) / 1000;
+    }
+
     bool discardInput() override
     {
         if (m_dead) return false;

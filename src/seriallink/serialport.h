@@ -48,6 +48,9 @@ public:
         pending = state.outQueue > 0;
         return true;
     }
+    // How long what has been written and has not left yet still needs on the line at its
+    // rate and format, in milliseconds; 0 when the line does not know its rate.
+    virtual int64_t outputLineTimeMs() { return 0; }
     // Underlying descriptor, or -1.
     virtual int descriptor() const { return -1; }
     // Whether the line has vanished (hang-up, pulled adapter).

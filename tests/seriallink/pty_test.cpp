@@ -178,7 +178,8 @@ TEST(PortPurge, KeepsARequestJustWritten)
 // (start, data, parity and stop bits): a pseudo-terminal's output queue always reads
 // empty, and a UART's or a USB adapter's empties as soon as the bytes reach the
 // transmitter. The drain wait ends then, not before and not much later, and takes window
-// events meanwhile.
+// events meanwhile. The port's time-out bounds the wait for the other end, not the time a
+// request needs on the wire: a frame longer on the line than the time-out still leaves.
 TEST(PortDrain, ARequestLeavesAtTheLinesRate)
 {
     struct Row {
@@ -186,15 +187,20 @@ TEST(PortDrain, ARequestLeavesAtTheLinesRate)
         uint8_t dataBits, parity, stopBits;
         size_t bytes;
         int64_t lineMs;
+        double timeout = 15.0;
     };
     const Row rows[] = {
-        {1200, 8, 0, 0, 66, 550}, // an XC800 data block: ten bits a byte
-        {110, 8, 0, 0, 8, 728},   // a header at the slowest rate
-        {9600, 7, 2, 2, 96, 110}, // even parity, two stop bits: eleven bits a byte
-        {300, 5, 1, 1, 30, 850},  // five data bits, odd parity, one and a half stop bits: 8.5 bits
+        {1200, 8, 0, 0, 66, 550},      // an XC800 data block: ten bits a byte
+        {110, 8, 0, 0, 8, 728},        // a header at the slowest rate
+        {9600, 7, 2, 2, 96, 110},      // even parity, two stop bits: eleven bits a byte
+        {300, 5, 1, 1, 30, 850},       // five data bits, odd parity, one and a half stop bits: 8.5 bits
+        {300, 8, 0, 0, 66, 2200, 2.0}, // a data block against the shortest time-outs
+        {110, 8, 0, 0, 66, 6000, 1.0},
+        {110, 7, 2, 2, 11, 1100, 1.0}, // a prefixed register write, eleven bits a byte
     };
     for (const Row& r : rows) {
         SCOPED_TRACE(r.baud);
+        g_ReplyTimeout = r.timeout;
         TempPortsFolder folder;
         SimBoard board;
         ASSERT_TRUE(board.start(folder.path(), 7));

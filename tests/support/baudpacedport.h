@@ -86,6 +86,13 @@ public:
         }
     }
     void waitWritable(int ms) override { m_line->waitWritable(ms); }
+    int64_t outputLineTimeMs() override
+    {
+        const auto left = m_txFree - SteadyClock::now();
+        return left > SteadyClock::duration::zero()
+                   ? std::chrono::ceil<std::chrono::milliseconds>(left).count()
+                   : 0;
+    }
     bool vanished() const override { return m_line->vanished(); }
 
 private:

@@ -35,6 +35,8 @@ public:
     void waitReadable(int ms) override { m_inner->waitReadable(ms); }
     void waitWritable(int ms) override { m_inner->waitWritable(ms); }
     int descriptor() const override { return m_inner->descriptor(); }
+    bool outputPending(bool& pending) override { return m_inner->outputPending(pending); }
+    int64_t outputLineTimeMs() override { return m_inner->outputLineTimeMs(); }
     bool vanished() const override { return m_inner->vanished(); }
 
 private:

@@ -142,7 +142,26 @@ void FakePort::waitReadable(int ms)
     deliverDue();
 }
 
+// A line that takes bytes has room at once, whatever its queue holds; one that takes
+// nothing keeps the caller waiting.
 void FakePort::waitWritable(int ms)
 {
-    m_clock.advance(std::max(ms, 1));
+    if (zeroWrites > 0) m_clock.advance(std::max(ms, 1));
+}
+
+int64_t FakePort::outputLineTimeMs()
+{
+    if (pacedBaud == 0) return 0;
+    const int64_t leftNs = std::max<int64_t>(m_lineFreeNs - nowNs(), 0) + int64_t{stuckOutQueue} * byteNs();
+    return (leftNs + 999'999) / 1'000'000;
+}
+
+int64_t FakePort::byteNs() const
+{
+    // Start bit, data bits, parity bit and one, one and a half or two stop bits, in tenths.
+    static constexpr int64_t kStopTenths[] = {10, 15, 20};
+    const int64_t tenths = dataBits == 0 ? 100
+                                         : 10 * (1 + dataBits + (parity != 0 ? 1 : 0)) +
+                                               kStopTenths[std::min<uint8_t>(stopBits, 2)];
+    return tenths * 100'000'000LL / pacedBaud;
 }

@@ -34,7 +34,8 @@ public:
     long maxWriteChunk = 0;       // > 0: each write call takes at most this many bytes
     int zeroWrites = 0;           // the next n write calls take nothing
     uint32_t stuckOutQueue = 0;   // output queue never empties
-    uint32_t pacedBaud = 0;       // > 0: written bytes leave at this rate, ten bits a byte, on the clock
+    uint32_t pacedBaud = 0;       // > 0: written bytes leave at this rate on the clock, in the
+                                  // configured format (ten bits a byte until configured)
     bool outputHeld = false;
     bool ctsPresent = true;
     bool modemFails = false;
@@ -60,6 +61,7 @@ public:
     bool setBreak(bool on) override;
     void waitReadable(int ms) override;
     void waitWritable(int ms) override;
+    int64_t outputLineTimeMs() override;
     bool vanished() const override
     {
         return failQueueState || (failQueueStateAfter >= 0 && queueStateCalls > failQueueStateAfter);
@@ -71,7 +73,7 @@ public:
 private:
     void deliverDue();
     int64_t nowNs() const { return m_clock.nowMs() * 1'000'000; }
-    int64_t byteNs() const { return 10'000'000'000LL / pacedBaud; }
+    int64_t byteNs() const;
     struct Arrival {
         int64_t at;
         std::vector<uint8_t> bytes;

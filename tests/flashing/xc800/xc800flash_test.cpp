@@ -397,6 +397,36 @@ TEST(XC800Sync, AFailedWriteIsReportedAndStops)
     bench.expectRestored();
 }
 
+// A frame that never leaves the line (output held, an adapter that hangs) ends the run with
+// "Cannot send data to COM-Port" once the frame's own time on the wire (2.2 s for a data
+// block at 300 baud) and the port's time-out have passed; nothing is sent after it.
+TEST(XC800Sync, AFrameThatNeverLeavesEndsTheRunAfterItsTimeOnTheWireAndTheTimeOut)
+{
+    XC800Bench bench;
+    bench.pacedLine = true;
+    bench.tool.members().baudText = "300";
+    g_ReplyTimeout = 2.0;
+    bench.usePieces({{0x0000, Pattern(20, 1)}});
+    int64_t blockWritten = -1;
+    setEventPump([&] {
+        if (blockWritten < 0 && bench.line && !bench.line->writes.empty() &&
+            bench.line->writes.back().size() == 66) {
+            blockWritten = bench.clock.clock.nowMs();
+            bench.line->stuckOutQueue = 66;
+        }
+    });
+    bench.flash();
+    setEventPump(nullptr);
+    EXPECT_EQ(bench.prompt.texts(), std::vector<std::string>{"Cannot send data to COM-Port"});
+    ASSERT_GE(blockWritten, 0);
+    const int64_t took = bench.clock.clock.nowMs() - blockWritten;
+    EXPECT_GT(took, 2200 + 2000);
+    EXPECT_LE(took, 2200 + 2000 + 5);
+    EXPECT_EQ(bench.line->writes.back().size(), 66u);
+    EXPECT_EQ(bench.lamp(), FlashLamp::Red);
+    bench.expectRestored();
+}
+
 TEST(XC800Sync, AVanishedLineIsReportedOnce)
 {
     XC800Bench bench;

@@ -2,7 +2,9 @@
 // paced at the run's baud rate, so a frame takes its time on the wire and the controller's
 // answer comes only after it. The controller answers at once; a run that counts its answer
 // window from the moment a frame is queued gives up on every 66-byte block at 1200 baud
-// (550 ms on the wire) and at 110 baud already on the eight-byte headers.
+// (550 ms on the wire) and at 110 baud already on the eight-byte headers. The port's
+// time-out bounds the wait for the controller, not a frame's time on the wire: at 300
+// baud a data block takes 2.2 s, at 110 baud 6 s, longer than a short time-out.
 #include "baudpacedport.h"
 #include "flashports.h"
 #include "flashview.h"
@@ -28,6 +30,7 @@ constexpr unsigned kPort = 6;
 struct SlowLineCase {
     const char* name;
     uint32_t baud;
+    double timeout; // the port's time-out in seconds
     HexPieces pieces;
 };
 
@@ -44,6 +47,7 @@ TEST_P(SlowLine, TheRunWaitsForTheControllerNotForTheLine)
     ResetSharedState();
     ResetComSettings();
     ResetFlashState();
+    g_ReplyTimeout = c.timeout;
     const std::string hex =
         ::testing::TempDir() + "xc800-slow-" + c.name + "-" + std::to_string(::getpid()) + ".hex";
     WriteTextFile(hex, HexFileFor(c.pieces));
@@ -87,9 +91,13 @@ TEST_P(SlowLine, TheRunWaitsForTheControllerNotForTheLine)
 INSTANTIATE_TEST_SUITE_P(Table, SlowLine,
                          ::testing::Values(
                              // Four data blocks and the closing block of 66 bytes each.
-                             SlowLineCase{"blocks_at_1200_baud", 1200, {{0x0010, Pattern(230, 1)}}},
+                             SlowLineCase{"blocks_at_1200_baud", 1200, 15.0, {{0x0010, Pattern(230, 1)}}},
                              // One block; the headers alone take 730 ms each on the wire.
-                             SlowLineCase{"small_file_at_110_baud", 110, {{0x0000, Pattern(20, 2)}}}),
+                             SlowLineCase{"small_file_at_110_baud", 110, 15.0, {{0x0000, Pattern(20, 2)}}},
+                             // Each block and the closing block outlast the time-out on the wire.
+                             SlowLineCase{"block_at_300_baud_with_2_s", 300, 2.0, {{0x0000, Pattern(20, 3)}}},
+                             SlowLineCase{
+                                 "block_at_110_baud_with_1_s", 110, 1.0, {{0x0000, Pattern(20, 4)}}}),
                          [](const auto& p) { return std::string(p.param.name); });
 
 } // namespace

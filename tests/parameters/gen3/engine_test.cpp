@@ -262,6 +262,23 @@ TEST_F(GlobalV3Set, SharedLineSendsThePrefixAsAWriteOfItsOwn)
     EXPECT_EQ(written(), (std::vector<std::string>{"AD3", z("D700007")}));
 }
 
+// With the prefix at 110 baud, seven data bits, even parity and two stop bits a register
+// write is 1.1 s on the wire, longer than a short time-out: the Set waits until it has
+// left, and does not report it as failed.
+TEST_F(GlobalV3Set, ASetOnASlowLineLeavesBeforeTheNextRequest)
+{
+    g_BusMode = 1;
+    g_BusAddress = 3;
+    line.port->configure(110, 7, 2, 2);
+    line.port->pacedBaud = 110;
+    model.setValue(Par(27), 7);
+    const int64_t t0 = line.fc.clock.nowMs();
+    EXPECT_TRUE(model.set(1710));
+    EXPECT_TRUE(line.prompt.shown.empty()) << line.prompt.texts().front();
+    EXPECT_EQ(written(), (std::vector<std::string>{"AD3", z("D700007")}));
+    EXPECT_GE(line.fc.clock.nowMs() - t0, 1100);
+}
+
 TEST_F(GlobalV3Set, FlagGroupsAndMotorsShareTheirRegisters)
 {
     // Both D2 buttons send the flags dev 17-23 with motor 1.
