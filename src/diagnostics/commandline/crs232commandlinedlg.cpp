@@ -184,14 +184,22 @@ void CRS232CommandLineDlg::sendCommand(size_t index)
     if (index >= m_commands.size()) return;
     RequestScope scope(this);
     m_engine.sendText(m_commands[index], m_termination);
-    showReplies();
+    showSent();
 }
 
 void CRS232CommandLineDlg::sendFixed(const char* text)
 {
     RequestScope scope(this);
     m_engine.sendFixed(text, m_termination);
+    showSent();
+}
+
+void CRS232CommandLineDlg::showSent()
+{
+    // What came before the request shows now, and its answer as soon as it comes, however
+    // recently the list was redrawn.
     showReplies();
+    m_sinceShown.invalidate();
 }
 
 void CRS232CommandLineDlg::OnTimer()

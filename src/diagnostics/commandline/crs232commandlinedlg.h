@@ -29,8 +29,9 @@ public:
     static constexpr int kTimerMs = 10;
     // The list is redrawn at most this often; the line is read at every tick. Each redraw
     // lays the list out, moves its scroll bar and, with a screen reader, announces the
-    // change: a board that streams has it ten times a second, as often as anyone reads.
-    static constexpr int kListRefreshMs = 100;
+    // change: a board that streams has it five times a second, as often as anyone reads
+    // along. The answer to a request shows as soon as it comes.
+    static constexpr int kListRefreshMs = 200;
     using Commands = std::array<std::string, kRS232CommandCount>;
 
     // The reply log goes into logFolder (empty: the working directory).
@@ -62,6 +63,7 @@ private:
     void sendFixed(const char* text);
     void OnTimer();
     void showReplies();
+    void showSent();
     void removeFirst() override;
     void replaceLast(const std::string& text) override;
     void append(const std::string& text) override;
