@@ -16,8 +16,6 @@
 #include <QRadioButton>
 #include <QVBoxLayout>
 
-#include <algorithm>
-
 int g_CmdLineFocus = 0;
 
 namespace {
