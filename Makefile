@@ -5,7 +5,7 @@ ASAN_BUILD ?= build-asan
 TSAN_BUILD ?= build-tsan
 JOBS ?= $(shell nproc)
 
-.PHONY: deps configure build run test test-asan test-tsan bench fuzz clean
+.PHONY: deps configure build run test test-asan test-tsan bench bench-accessible fuzz clean
 
 deps:
 	@bash scripts/install-deps.sh
@@ -38,6 +38,12 @@ test-tsan: deps
 
 bench: build
 	$(BUILD)/bench/quorvel-bench
+
+# The window figures once more as a screen reader has them: xcb under Xvfb, the AT-SPI
+# bus, Qt's accessibility bridge on. BENCH_ONLY picks the figures by a word of their names.
+BENCH_ONLY ?= commandline
+bench-accessible: build
+	bash bench/accessible-desktop.sh $(BUILD)/bench/quorvel-bench $(BENCH_ONLY)
 
 fuzz: deps
 	@bash fuzz/run.sh

@@ -1,4 +1,5 @@
-// The RS232 command line's window on a device that never stops talking.
+// The RS232 command line's window on a device that never stops talking: status lines, or
+// noise with line ends among it.
 #include "benchsupport.h"
 #include "figures.h"
 #include "guibench.h"
@@ -17,6 +18,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdint>
 #include <cstdio>
 #include <filesystem>
 
@@ -24,13 +26,28 @@ namespace {
 
 using SteadyClock = std::chrono::steady_clock;
 
-constexpr unsigned kStreamPort = 20;
+// A port for each stream: a line's link stays in the ports folder until the bench ends.
+constexpr unsigned kLinesPort = 20;
+constexpr unsigned kRandomPort = 21;
 constexpr long kBytesPerSecond = 960; // 9600 baud, ten bits a byte
 
-// Letters and no line end.
-char streamByte(size_t, long n)
+// A status line with CR LF, again and again: about 40 lines a second at 9600 baud.
+constexpr char kStatusLine[] = "00_STATUS_OK_0123456789\r\n";
+
+char statusLineByte(size_t, long n)
 {
-    return static_cast<char>('A' + n % 26);
+    return kStatusLine[static_cast<size_t>(n) % (sizeof kStatusLine - 1)];
+}
+
+// Bytes 1 to 255 from a fixed seed, the same on every run: control bytes shown as dots,
+// characters of every kind, and an ETX or LF ending a line now and then.
+char randomByte(size_t, long n)
+{
+    uint64_t z = 0x2545F4914F6CDD1DULL + static_cast<uint64_t>(n) * 0x9E3779B97F4A7C15ULL;
+    z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ULL;
+    z = (z ^ (z >> 27)) * 0x94D049BB133111EBULL;
+    z ^= z >> 31;
+    return static_cast<char>(1 + z % 255);
 }
 
 void runEventsFor(int ms)
@@ -42,16 +59,18 @@ void runEventsFor(int ms)
 
 } // namespace
 
-bool CommandLineStreamCpuPercent(const std::string& folder, int seconds, double* cpuPercent)
+bool CommandLineStreamCpuPercent(const std::string& folder, CommandLineStream stream, int seconds,
+                                 double* cpuPercent)
 {
+    const unsigned port = stream == CommandLineStream::StatusLines ? kLinesPort : kRandomPort;
     PtyLine line;
-    if (!line.start(folder, kStreamPort)) {
+    if (!line.start(folder, port)) {
         std::fprintf(stderr, "quorvel-bench: cannot create the command line's line\n");
         return false;
     }
     QApplication& app = BenchApplication();
-    g_CurrentPort = static_cast<uint8_t>(kStreamPort);
-    if (!OpenComPort(kStreamPort, &g_ComHandle, 9600, 8, 0, 0)) {
+    g_CurrentPort = static_cast<uint8_t>(port);
+    if (!OpenComPort(port, &g_ComHandle, 9600, 8, 0, 0)) {
         std::fprintf(stderr, "quorvel-bench: cannot open the command line's port\n");
         return false;
     }
@@ -67,7 +86,9 @@ bool CommandLineStreamCpuPercent(const std::string& folder, int seconds, double*
         const double cpu0 = ProcessCpuSeconds();
         const auto wall0 = SteadyClock::now();
         PacedFeed device;
-        if (!StartPacedFeed({line.master()}, kBytesPerSecond, seconds, streamByte, &device)) return false;
+        if (!StartPacedFeed({line.master()}, kBytesPerSecond, seconds,
+                            stream == CommandLineStream::StatusLines ? statusLineByte : randomByte, &device))
+            return false;
 
         // SEND FF once the stream runs, as the technician does; the window then shows
         // the stream until the device stops.

@@ -31,7 +31,10 @@ bool SnifferWindowCpuAndGrowth(const std::string& folder, int seconds, double* c
 bool BatchStepOverheadMs(const std::string& folder, int cards, double* overheadMs, double* cardMs,
                          double* sleptMs);
 
-// The RS232 command line's window (offscreen, in this process) while a separate process
-// sends letters without a line end at 9600 baud for the given seconds, with one SEND FF:
-// the process's processor time per wall time (percent of one core).
-bool CommandLineStreamCpuPercent(const std::string& folder, int seconds, double* cpuPercent);
+// The RS232 command line's window (in this process) while a separate process sends at
+// 9600 baud for the given seconds, with one SEND FF: the process's processor time per
+// wall time (percent of one core). The device sends "00_STATUS_OK_0123456789" and CR LF
+// again and again, or bytes 1 to 255 of a fixed pseudo-random sequence.
+enum class CommandLineStream { StatusLines, RandomBytes };
+bool CommandLineStreamCpuPercent(const std::string& folder, CommandLineStream stream, int seconds,
+                                 double* cpuPercent);

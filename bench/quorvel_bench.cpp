@@ -18,7 +18,9 @@
 //                               per card beyond the time spent waiting for the simulated
 //                               sides' answers
 //   commandline_stream_cpu_percent  the RS232 command line's window while a device sends
-//                               without pause at 9600 baud for 30 s, after one SEND FF
+//                               status lines (CR LF) without pause at 9600 baud for 30 s,
+//                               after one SEND FF
+//   commandline_random_cpu_percent  the same with pseudo-random bytes 1 to 255
 #include "benchsupport.h"
 #include "figures.h"
 #include "framing.h"
@@ -26,6 +28,9 @@
 #include "seriallink.h"
 #include "simboard.h"
 #include "waitbench.h"
+#ifdef QUORVEL_BENCH_GUI
+#include "guibench.h"
+#endif
 
 #include <algorithm>
 #include <atomic>
@@ -35,6 +40,7 @@
 #include <string>
 #include <thread>
 #include <unistd.h>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -240,13 +246,19 @@ int main(int argc, char** argv)
         ++failures, std::fprintf(stderr, "quorvel-bench: batch_step_overhead_ms not measured\n");
     }
 #ifdef QUORVEL_BENCH_GUI
-    if (!wanted("commandline_stream_cpu_percent")) {
-    } else if (CommandLineStreamCpuPercent(folder.path(), 30, &value)) {
-        std::printf("commandline_stream_cpu_percent %.2f %%\n", value);
-    } else {
-        ++failures, std::fprintf(stderr, "quorvel-bench: commandline_stream_cpu_percent not measured\n");
+    const std::pair<const char*, CommandLineStream> commandLineFigures[] = {
+        {"commandline_stream_cpu_percent", CommandLineStream::StatusLines},
+        {"commandline_random_cpu_percent", CommandLineStream::RandomBytes},
+    };
+    for (const auto& [name, stream] : commandLineFigures) {
+        if (!wanted(name)) {
+        } else if (CommandLineStreamCpuPercent(folder.path(), stream, 30, &value)) {
+            std::printf("%s %.2f %% (%s)\n", name, value, BenchWindowConditions().c_str());
+        } else {
+            ++failures, std::fprintf(stderr, "quorvel-bench: %s not measured\n", name);
+        }
+        std::fflush(stdout);
     }
-    std::fflush(stdout);
 #endif
     return failures == 0 ? 0 : 1;
 }

@@ -11,6 +11,8 @@ packages=(
   poppler-utils zbar-tools dmtx-utils unrtf
   clang libclang-rt-14-dev
   locales
+  # make bench-accessible: an X server and the AT-SPI bus
+  xvfb dbus-daemon at-spi2-core
 )
 missing=()
 for p in "${packages[@]}"; do

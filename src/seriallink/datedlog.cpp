@@ -67,6 +67,27 @@ bool AppendToFile(const std::string& path, const void* bytes, size_t count)
     return written && closed;
 }
 
+bool KeptOpenLog::append(const std::string& path, const void* bytes, size_t count)
+{
+    if (m_file && path != m_path) close();
+    if (!m_file) {
+        m_file = std::fopen(path.c_str(), "ab");
+        if (!m_file) return false;
+        std::setvbuf(m_file, nullptr, _IONBF, 0);
+        m_path = path;
+    }
+    if (count == 0 || std::fwrite(bytes, 1, count, m_file) == count) return true;
+    close();
+    return false;
+}
+
+void KeptOpenLog::close()
+{
+    if (m_file) std::fclose(m_file);
+    m_file = nullptr;
+    m_path.clear();
+}
+
 std::string PathInFolder(const std::string& folder, const std::string& name)
 {
     if (folder.empty()) return name;

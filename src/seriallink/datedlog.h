@@ -1,5 +1,6 @@
 #pragma once
 #include <cstddef>
+#include <cstdio>
 #include <functional>
 #include <string>
 
@@ -33,5 +34,27 @@ std::string TimeOfDayText(const LocalTime& t);
 // Appends bytes to the file at path (created when missing), opened and closed for this
 // call so that everything logged is on disk; false when it could not be written whole.
 bool AppendToFile(const std::string& path, const void* bytes, size_t count);
+
+// A log written many times a second (the sniffer's day log, the command line's reply
+// log), kept open from one append to the next: opening and closing it for every chunk
+// cost more than the chunk. Unbuffered, so each append reaches the file as with
+// AppendToFile and a failed one leaves nothing behind to come out later. Another path
+// (another day, another folder) closes the file and opens that one; a failed write
+// closes it, so that the next append opens it afresh.
+class KeptOpenLog {
+public:
+    KeptOpenLog() = default;
+    KeptOpenLog(const KeptOpenLog&) = delete;
+    KeptOpenLog& operator=(const KeptOpenLog&) = delete;
+    ~KeptOpenLog() { close(); }
+
+    // False when the bytes could not be written whole.
+    bool append(const std::string& path, const void* bytes, size_t count);
+    void close();
+
+private:
+    std::FILE* m_file = nullptr;
+    std::string m_path;
+};
 // A file name in folder (empty: the working directory).
 std::string PathInFolder(const std::string& folder, const std::string& name);

@@ -12,11 +12,6 @@ std::string ReplyLogName()
     return DatedFileName(LocalNow(), " Reply.LOG");
 }
 
-bool AppendReplyLog(const std::string& folder, const uint8_t* bytes, size_t count)
-{
-    return AppendToFile(PathInFolder(folder, ReplyLogName()), bytes, count);
-}
-
 CommandLine::CommandLine(std::string logFolder) : m_logFolder(std::move(logFolder)) {}
 
 CommandLine::SendResult CommandLine::sendText(const std::string& text, int termination)
@@ -110,7 +105,7 @@ void CommandLine::lost()
 
 void CommandLine::log(const uint8_t* bytes, size_t count)
 {
-    if (AppendReplyLog(m_logFolder, bytes, count)) {
+    if (m_log.append(PathInFolder(m_logFolder, ReplyLogName()), bytes, count)) {
         m_logProblem.clear();
         return;
     }

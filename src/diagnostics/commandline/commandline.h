@@ -1,5 +1,6 @@
 #pragma once
 #include "commandtext.h"
+#include "datedlog.h"
 #include "replylist.h"
 
 #include <cstddef>
@@ -52,13 +53,12 @@ private:
     void log(const uint8_t* bytes, size_t count);
 
     std::string m_logFolder;
+    // Open while the command line runs: a streaming board has it written at every tick.
+    KeptOpenLog m_log;
     ReplyList m_replies;
     std::string m_logProblem;
     bool m_lineLost = false;
 };
 
-// Appends the bytes unchanged to the day's "%04d%02d%02d Reply.LOG" in folder; false
-// when it cannot be written.
-bool AppendReplyLog(const std::string& folder, const uint8_t* bytes, size_t count);
 // The name of today's reply log.
 std::string ReplyLogName();

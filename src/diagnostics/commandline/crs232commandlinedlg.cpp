@@ -1,6 +1,7 @@
 #include "crs232commandlinedlg.h"
 
 #include "qtseams.h"
+#include "replylinedelegate.h"
 
 #include <QButtonGroup>
 #include <QCloseEvent>
@@ -13,35 +14,9 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QStyledItemDelegate>
 #include <QVBoxLayout>
 
-#include <algorithm>
-
 int g_CmdLineFocus = 0;
-
-// The list lays its entries out as if all had one size (otherwise every new entry has
-// each one measured again): the height of a line and the width of the widest line shown
-// since the list was last emptied, so that a long line can still be scrolled to.
-class ReplyLineDelegate : public QStyledItemDelegate {
-public:
-    using QStyledItemDelegate::QStyledItemDelegate;
-    QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override
-    {
-        const QSize size = QStyledItemDelegate::sizeHint(option, index);
-        return {std::max(size.width(), m_widest), size.height()};
-    }
-    void measure(const QListWidget& list, const QString& text)
-    {
-        // As the style lays out an entry's text: its width and a margin on each side.
-        const int margin = list.style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, &list) + 1;
-        m_widest = std::max(m_widest, list.fontMetrics().horizontalAdvance(text) + 2 * margin);
-    }
-    void forget() { m_widest = 0; }
-
-private:
-    int m_widest = 0;
-};
 
 namespace {
 
@@ -207,14 +182,22 @@ void CRS232CommandLineDlg::sendCommand(size_t index)
     if (index >= m_commands.size()) return;
     RequestScope scope(this);
     m_engine.sendText(m_commands[index], m_termination);
-    showReplies();
+    showSent();
 }
 
 void CRS232CommandLineDlg::sendFixed(const char* text)
 {
     RequestScope scope(this);
     m_engine.sendFixed(text, m_termination);
+    showSent();
+}
+
+void CRS232CommandLineDlg::showSent()
+{
+    // What came before the request shows now, and its answer as soon as it comes, however
+    // recently the list was redrawn.
     showReplies();
+    m_sinceShown.invalidate();
 }
 
 void CRS232CommandLineDlg::OnTimer()
@@ -233,9 +216,15 @@ void CRS232CommandLineDlg::showReplies()
     m_sinceShown.start();
     // A tick that changed nothing shown (a line at its longest streaming on) leaves the
     // widgets alone.
-    if (m_mirror.sync(m_engine.replies(), *this) && m_list->count() > 0) {
-        m_list->setCurrentRow(m_list->count() - 1);
-        m_list->scrollToBottom();
+    if (m_mirror.sync(m_engine.replies(), *this)) {
+        if (m_dropped > 0) m_list->model()->removeRows(0, m_dropped);
+        if (!m_arrived.isEmpty()) m_list->addItems(m_arrived);
+        m_dropped = 0;
+        m_arrived.clear();
+        if (m_list->count() > 0) {
+            m_list->setCurrentRow(m_list->count() - 1);
+            m_list->scrollToBottom();
+        }
     }
     const std::string& problem = m_engine.logProblem();
     if (m_logProblem->text() != toQ(problem)) m_logProblem->setText(toQ(problem));
@@ -244,7 +233,7 @@ void CRS232CommandLineDlg::showReplies()
 
 void CRS232CommandLineDlg::removeFirst()
 {
-    delete m_list->takeItem(0);
+    ++m_dropped;
 }
 
 void CRS232CommandLineDlg::replaceLast(const std::string& text)
@@ -258,7 +247,7 @@ void CRS232CommandLineDlg::append(const std::string& text)
 {
     const QString line = toQ(text);
     m_lineDelegate->measure(*m_list, line);
-    m_list->addItem(line);
+    m_arrived.append(line);
 }
 
 void CRS232CommandLineDlg::reject()

@@ -4,6 +4,7 @@
 #include "tooldialog.h"
 
 #include <QElapsedTimer>
+#include <QStringList>
 #include <QTimer>
 #include <array>
 #include <string>
@@ -26,8 +27,11 @@ class CRS232CommandLineDlg : public ToolDialog, private ReplyListView {
 public:
     static constexpr int kTimerId = 14;
     static constexpr int kTimerMs = 10;
-    // The list is redrawn at most this often; the line is read at every tick.
-    static constexpr int kListRefreshMs = 50;
+    // The list is redrawn at most this often; the line is read at every tick. Each redraw
+    // lays the list out, moves its scroll bar and, with a screen reader, announces the
+    // change: a board that streams has it five times a second, as often as anyone reads
+    // along. The answer to a request shows as soon as it comes.
+    static constexpr int kListRefreshMs = 200;
     using Commands = std::array<std::string, kRS232CommandCount>;
 
     // The reply log goes into logFolder (empty: the working directory).
@@ -59,6 +63,7 @@ private:
     void sendFixed(const char* text);
     void OnTimer();
     void showReplies();
+    void showSent();
     void removeFirst() override;
     void replaceLast(const std::string& text) override;
     void append(const std::string& text) override;
@@ -70,6 +75,10 @@ private:
     QTimer m_timer;
     QElapsedTimer m_sinceShown;
     bool m_repliesWaiting = false;
+    // The edits of one redraw, made on the list at once: each removal and insertion has
+    // the list laid out again and, with a screen reader, announced.
+    int m_dropped = 0;
+    QStringList m_arrived;
     std::array<QLineEdit*, 6> m_edits{};
     std::array<QPushButton*, 11> m_storedButtons{};
     QButtonGroup* m_terminationGroup = nullptr;

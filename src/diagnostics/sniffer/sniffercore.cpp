@@ -3,7 +3,6 @@
 #include "datedlog.h"
 
 #include <chrono>
-#include <cstdio>
 #include <thread>
 
 std::mutex g_SnifferLock;
@@ -31,11 +30,8 @@ constexpr auto kGatherTime = std::chrono::milliseconds(20);
 SnifferOutput queued;
 size_t queuedLineEnds = 0; // pieces in the queue that end a line
 std::string logFolder;
-// The day's log stays open from one chunk to the next: on a busy line, opening and
-// closing it for every chunk cost more than the chunk. Another day or folder, a failed
-// write and the end of a run close it.
-std::FILE* logFile = nullptr;
-std::string logFilePath;
+// The day's log stays open from one chunk to the next; the end of a run closes it.
+KeptOpenLog dayLog;
 std::thread threadA;
 std::thread threadB;
 
@@ -70,13 +66,6 @@ void boundQueue()
         --queuedLineEnds;
         queued.dropped = true;
     }
-}
-
-void closeLog()
-{
-    if (logFile) std::fclose(logFile);
-    logFile = nullptr;
-    logFilePath.clear();
 }
 
 int& runFlag(SnifferSide side)
@@ -172,19 +161,7 @@ bool AppendSnifferLog(const std::string& text, SnifferSide side)
     line += side == SnifferSide::A ? " -> " : " <- ";
     line += text;
     line += "\r\n";
-    const std::string path = PathInFolder(logFolder, DatedFileName(now, ".LOG"));
-    if (logFile && path != logFilePath) closeLog();
-    if (!logFile) {
-        logFile = std::fopen(path.c_str(), "ab");
-        if (!logFile) return false;
-        // Unbuffered: each line reaches the file with its chunk, and a failed write
-        // leaves nothing behind to come out later.
-        std::setvbuf(logFile, nullptr, _IONBF, 0);
-        logFilePath = path;
-    }
-    if (std::fwrite(line.data(), 1, line.size(), logFile) == line.size()) return true;
-    closeLog(); // the next chunk tries afresh
-    return false;
+    return dayLog.append(PathInFolder(logFolder, DatedFileName(now, ".LOG")), line.data(), line.size());
 }
 
 void SnifferTakeChunk(SnifferSide side, const uint8_t* data, size_t count)
@@ -239,7 +216,7 @@ void StopSnifferThreads()
     if (threadA.joinable()) threadA.join();
     if (threadB.joinable()) threadB.join();
     std::lock_guard lock(g_SnifferLock);
-    closeLog();
+    dayLog.close();
 }
 
 bool SnifferThreadsRunning()

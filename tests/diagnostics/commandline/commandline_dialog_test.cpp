@@ -1,11 +1,14 @@
 // Test/RS232 Command Line through the main window against a board whose replies come in
-// two chunks more than one tick apart.
+// two chunks more than one tick apart; the reply list on a board that streams, and its
+// lines drawn as the style draws them.
 #include "commandlineboard.h"
 #include "commandlinetools.h"
 #include "crs232commandlinedlg.h"
 #include "guitest.h"
 #include "mainframe.h"
 #include "qtseams.h"
+#include "replylinedelegate.h"
+#include "replylist.h"
 #include "settings.h"
 #include "splashwnd.h"
 #include "toolhooks.h"
@@ -13,13 +16,17 @@
 #include <QAction>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScrollBar>
+#include <QStyledItemDelegate>
 #include <QTemporaryDir>
 #include <QtTest>
+
+#include <cstdint>
 
 namespace {
 
@@ -37,6 +44,71 @@ QStringList listTexts(QWidget* dialog)
 template <class T> T* child(QWidget* dialog, int id)
 {
     return dialog->findChild<T*>(QStringLiteral("id%1").arg(id));
+}
+
+// Bytes 1 to 255, the same on every run, with the line ends a board's noise has.
+std::string noise(size_t count)
+{
+    std::string bytes;
+    uint32_t state = 20240613;
+    while (bytes.size() < count) {
+        state = state * 1664525u + 1013904223u;
+        bytes.push_back(static_cast<char>(1 + (state >> 24) % 255));
+    }
+    return bytes;
+}
+
+// Every entry drawn by the style itself, in the sizes the list's own delegate gives;
+// without its text, the rows as they are with nothing written in them.
+class StyleDrawnLines : public QStyledItemDelegate {
+public:
+    StyleDrawnLines(const QAbstractItemDelegate& sized, bool withText) : m_sized(sized), m_withText(withText)
+    {
+    }
+    QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override
+    {
+        return m_sized.sizeHint(option, index);
+    }
+
+protected:
+    void initStyleOption(QStyleOptionViewItem* option, const QModelIndex& index) const override
+    {
+        QStyledItemDelegate::initStyleOption(option, index);
+        if (!m_withText) option->text.clear();
+    }
+
+private:
+    const QAbstractItemDelegate& m_sized;
+    bool m_withText;
+};
+
+// The visible entries as the list's delegate draws them, as the style draws them, and
+// the same rows with no text.
+struct Drawings {
+    QImage drawn, styled, blank;
+};
+Drawings drawnThreeWays(QListWidget* list)
+{
+    QAbstractItemDelegate* own = list->itemDelegate();
+    Drawings d;
+    d.drawn = list->viewport()->grab().toImage();
+    StyleDrawnLines styled(*own, true), blank(*own, false);
+    list->setItemDelegate(&styled);
+    d.styled = list->viewport()->grab().toImage();
+    list->setItemDelegate(&blank);
+    d.blank = list->viewport()->grab().toImage();
+    list->setItemDelegate(own);
+    return d;
+}
+
+// The last entry is the current one, selected, and its row is on screen from its start.
+bool newestInView(QListWidget* list)
+{
+    const int last = list->count() - 1;
+    if (last < 0 || list->currentRow() != last || !list->item(last)->isSelected()) return false;
+    const QRect shown = list->viewport()->rect();
+    const QRect row = list->visualItemRect(list->item(last));
+    return row.top() >= shown.top() && row.bottom() <= shown.bottom() && shown.contains(row.topLeft());
 }
 
 std::string readFile(const QString& path)
@@ -188,6 +260,99 @@ private slots:
         QVERIFY(list->visualItemRect(list->item(0)).width() >=
                 list->fontMetrics().horizontalAdvance(longLine));
         QVERIFY(list->horizontalScrollBar()->maximum() > 0);
+        dialog.accept();
+    }
+
+    // The delegate keeps each line laid out and draws it itself: the picture is the
+    // style's own, pixel for pixel, for every kind of line a board sends, with the newest
+    // line selected, with the focus on the list, and scrolled to a long line's end.
+    void linesDrawnAsTheStyleDrawsThem_data()
+    {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<bool>("focused");
+        QTest::addColumn<bool>("scrolledRight");
+        const QByteArray status = QByteArray("00_STATUS_OK_0123456789\r\n").repeated(30);
+        const QByteArray noisy = QByteArray::fromStdString(noise(3000));
+        QTest::newRow("status lines") << status << false << false;
+        QTest::newRow("status lines, list focused") << status << true << false;
+        QTest::newRow("noise") << noisy << false << false;
+        QTest::newRow("noise, list focused") << noisy << true << false;
+        QTest::newRow("code page 1252 and empty lines")
+            << QByteArray("\x80\x8A\x99 \xC4\xD6\xDC\xDF \xE9\xFF\n\n\x01\x1F\x7F|\x03<b>&amp;</b>\n")
+            << false << false;
+        QTest::newRow("longest lines") << QByteArray(1200, 'W').append("\nOK") << false << true;
+    }
+    void linesDrawnAsTheStyleDrawsThem()
+    {
+        QFETCH(QByteArray, bytes);
+        QFETCH(bool, focused);
+        QFETCH(bool, scrolledRight);
+        ReplyList replies;
+        replies.addChunk(reinterpret_cast<const uint8_t*>(bytes.constData()),
+                         static_cast<size_t>(bytes.size()));
+        QListWidget list;
+        auto* delegate = new ReplyLineDelegate(&list);
+        list.setItemDelegate(delegate);
+        list.setUniformItemSizes(true);
+        list.resize(640, 300);
+        for (const std::string& entry : replies.entries()) {
+            delegate->measure(list, toQ(entry));
+            list.addItem(toQ(entry));
+        }
+        list.setCurrentRow(list.count() - 1);
+        list.scrollToBottom();
+        list.show();
+        QVERIFY(QTest::qWaitForWindowActive(&list));
+        if (focused) {
+            list.setFocus();
+            QVERIFY(list.hasFocus());
+        }
+        if (scrolledRight) list.horizontalScrollBar()->setValue(list.horizontalScrollBar()->maximum());
+        const Drawings d = drawnThreeWays(&list);
+        QVERIFY(d.drawn == d.styled);
+        QVERIFY(d.drawn != d.blank); // there was text in view
+    }
+
+    // A board that streams status lines, noise and more lines than the list keeps: once
+    // the board is quiet the list holds exactly the reply list's entries, the newest
+    // selected and in view, each drawn as the style draws it.
+    void streamShowsEveryLineWithTheNewestInView()
+    {
+        QVERIFY(m_line->openMainPort());
+        CRS232CommandLineDlg dialog(m_dir.path().toStdString());
+        dialog.OnInitDialog();
+        dialog.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+        std::string stream;
+        for (int i = 0; i < 200; ++i)
+            stream += "00_STATUS_OK_0123456789\r\n";
+        stream += noise(4000);
+        for (size_t i = 0; i < ReplyList::kMaxEntries; ++i)
+            stream += std::to_string(i) + "\n";
+        stream += std::string(600, 'L') + "\n" + noise(1500) + "\nstill coming";
+        // In pieces the line holds, each taken into the day's log before the next.
+        const QString log = m_dir.filePath(QString::fromStdString(ReplyLogName()));
+        const qint64 logged = QFileInfo(log).size();
+        for (size_t at = 0; at < stream.size(); at += 4096) {
+            const std::string piece = stream.substr(at, 4096);
+            m_line->board.send(piece);
+            const qint64 want = logged + qint64(at + piece.size());
+            QVERIFY(WaitUntil([&] { return QFileInfo(log).size() == want; }));
+        }
+        auto* list = child<QListWidget>(&dialog, 1936);
+        QVERIFY(WaitUntil([&] {
+            const QStringList shown = listTexts(&dialog);
+            if (shown.size() != int(ReplyList::kMaxEntries) || shown.back() != QStringLiteral("still coming"))
+                return false;
+            QStringList entries;
+            for (const std::string& entry : dialog.engine().replies().entries())
+                entries << toQ(entry);
+            return shown == entries;
+        }));
+        QVERIFY(newestInView(list));
+        const Drawings d = drawnThreeWays(list);
+        QVERIFY(d.drawn == d.styled);
+        QVERIFY(d.drawn != d.blank);
         dialog.accept();
     }
 

@@ -303,6 +303,21 @@ TEST_F(CommandLineTest, OneTickTakesAtMost511BytesAndLogsThemRaw)
     EXPECT_EQ(replyLog(), reply + "\r\n");
 }
 
+// The log stays open while the command line runs; what comes on a new day still goes to
+// that day's file, and the day before keeps what it had.
+TEST_F(CommandLineTest, ReplyLogFollowsTheDay)
+{
+    LocalTime now{2025, 5, 4, 23, 59, 59, 990};
+    setLocalTimeSource([&now] { return now; });
+    port->deliver(std::string("late\n"));
+    engine->OnTimer();
+    now = LocalTime{2025, 5, 5, 0, 0, 0, 5};
+    port->deliver(std::string("early\r\n"));
+    engine->OnTimer();
+    EXPECT_EQ(replyLog(), "late\n");
+    EXPECT_EQ(fileBytes(folder / "20250505 Reply.LOG"), "early\r\n");
+}
+
 TEST_F(CommandLineTest, LogThatCannotBeWrittenIsSaidAndTheListGoesOn)
 {
     CommandLine homeless((folder / "missing").string());
