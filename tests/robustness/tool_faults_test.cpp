@@ -114,11 +114,7 @@ public:
         ResetSharedState();
     }
     // The board behaves again; what the fault left on the line is gone by the next purge.
-    void heal()
-    {
-        board.setFault(Fault::None);
-        std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    }
+    void heal() { board.setFault(Fault::None); }
     TempPortsFolder folder;
     SimBoard board;
     bool started = false;

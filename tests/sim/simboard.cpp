@@ -121,6 +121,18 @@ void SimBoard::hangUp()
     m_master = m_slaveKeep = -1;
 }
 
+void SimBoard::setFault(Fault f)
+{
+    m_fault = f;
+    // A handler on the board's own thread changes the fault for the next request anyway.
+    if (!m_running || std::this_thread::get_id() == m_thread.get_id()) return;
+    // The pass under way may still act on the old fault; the next one begins after it.
+    const uint64_t pass = m_passes;
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (m_running && m_passes == pass && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+}
+
 void SimBoard::setReleaseText(const std::string& t)
 {
     std::lock_guard lock(m_mutex);
@@ -238,6 +250,7 @@ void SimBoard::run()
 {
     uint8_t buf[512];
     while (m_running) {
+        ++m_passes;
         if (m_fault == Fault::Endless && (m_bytesArrived || !m_requests.empty())) {
             std::vector<uint8_t> noise(64, 'X');
             ssize_t w = ::write(m_master, noise.data(), noise.size());

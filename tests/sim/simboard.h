@@ -51,8 +51,10 @@ public:
     void hangUp();
     std::string slavePath() const { return m_slavePath; }
 
-    // Behaviour (set before or between requests).
-    void setFault(Fault f) { m_fault = f; }
+    // Behaviour (set before or between requests). Once setFault returns, the board acts
+    // on the new fault: what it was sending under the old one (a reply, a pass of an
+    // endless stream) has been sent, and nothing more of it follows.
+    void setFault(Fault f);
     void setReleaseText(const std::string& t);
     void setSerialNumber(const std::string& s);
     void setCounter(uint32_t c);
@@ -116,6 +118,7 @@ private:
     std::string m_linkPath;
     std::thread m_thread;
     std::atomic<bool> m_running{false};
+    std::atomic<uint64_t> m_passes{0}; // passes of the board's loop begun
     std::atomic<Fault> m_fault{Fault::None};
     std::atomic<int> m_ownAddress{-1};
     size_t m_chunkSize = 4;
