@@ -994,11 +994,18 @@ void serverEmulation(FaultyLine& line, const ToolRow& row)
     RecordingPrinterSetUp printers;
     ServerMachine machine(line.board);
     line.board.setFault(Fault::None);
-    // Stops the loop after a while of real time, longer than the one-second time-out.
-    auto stopAfter = [](int ms) {
-        const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
-        setEventPump([until] {
-            if (std::chrono::steady_clock::now() > until) g_ServerStop = 1;
+    // Silence and an endless request are no failure: the loop runs on until it is
+    // stopped, after a while longer than the one-second time-out (and the endless request
+    // once it has been answered). Noise and a vanished line end the loop by themselves;
+    // the stop after 20 s only ends a loop that does not.
+    auto stopWhenDue = [&machine, fault = row.fault] {
+        const auto started = std::chrono::steady_clock::now();
+        setEventPump([&machine, fault, started] {
+            const auto ran = std::chrono::steady_clock::now() - started;
+            const bool quietRunOver = ran > std::chrono::milliseconds(1500) &&
+                                      (fault == Fault::Silent ||
+                                       (fault == Fault::Endless && !machine.answers().empty()));
+            if (quietRunOver || ran > std::chrono::seconds(20)) g_ServerStop = 1;
         });
     };
     std::atomic<bool> streaming{row.fault == Fault::Endless};
@@ -1010,7 +1017,7 @@ void serverEmulation(FaultyLine& line, const ToolRow& row)
     });
     if (row.fault == Fault::Garbage) line.board.send(std::string("\x7f#q@~%Zk!j"));
     if (row.fault == Fault::HangUpOnRequest) line.board.hangUp();
-    stopAfter(1500);
+    stopWhenDue();
     ServerEmulation server;
     const ServerEmulation::End end = server.run();
     streaming = false;
