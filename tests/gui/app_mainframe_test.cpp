@@ -22,8 +22,10 @@
 #include <QTest>
 #include <QTimer>
 
+#include <atomic>
 #include <chrono>
 #include <filesystem>
+#include <memory>
 #include <thread>
 
 namespace {
@@ -271,10 +273,13 @@ private slots:
         ToolRecord tools;
         installHooks(tools);
         m_frame->refreshCommands();
-        // The board takes its time to identify itself; the technician meanwhile tries
-        // other commands and closing the window.
-        m_line->board.on("FF", [](const SimRequest&) -> SimBoard::Reply {
-            std::this_thread::sleep_for(std::chrono::milliseconds(400));
+        // The board identifies itself only once the technician has tried other commands
+        // and closing the window meanwhile; the reply's time-out is not what this is about.
+        g_ReplyTimeout = 15.0;
+        auto tried = std::make_shared<std::atomic<bool>>(false);
+        m_line->board.on("FF", [tried](const SimRequest&) -> SimBoard::Reply {
+            for (int ms = 0; ms < 10000 && !*tried; ++ms)
+                std::this_thread::sleep_for(std::chrono::milliseconds(1));
             return SimBoard::nulReply("FF04.10 - 12.03.2019 Inputmodul");
         });
         QStringList enabledMeanwhile;
@@ -286,6 +291,7 @@ private slots:
                 if (m_frame->action(id)->isEnabled()) enabledMeanwhile << QString::number(id);
             m_frame->action(32778)->trigger();
             closedMeanwhile = m_frame->close();
+            *tried = true;
         });
         meanwhile.start(150);
         m_frame->action(32772)->trigger();

@@ -102,11 +102,15 @@ private slots:
     void goesByItselfAfterItsTime()
     {
         EnableSplash(true);
+        QElapsedTimer shown;
+        shown.start();
         ShowSplash(m_owner.get());
         QVERIFY(SplashWindow());
-        QTest::qWait(kSplashShowMs / 3);
-        QVERIFY(SplashWindow()); // not before its time
         QVERIFY(waitUntil([] { return SplashWindow() == nullptr; }, kSplashShowMs * 4));
+        // Not before its time (a coarse window timer may end up to 5 % early); a busy
+        // machine only makes it later.
+        QVERIFY2(shown.elapsed() >= kSplashShowMs - kSplashShowMs / 20,
+                 qPrintable(QString::number(shown.elapsed())));
     }
 
 private:

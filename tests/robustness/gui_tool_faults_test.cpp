@@ -367,19 +367,21 @@ private slots:
         g_FlashC165.firmwareFile = hex.toStdString();
         g_FlashC165.port = static_cast<int>(line.port());
 
-        // Opens the tool from the menu, runs Flash (pressing Abort after a while, which the
-        // run takes while it synchronises), then Exit; the status square after the run.
-        auto runTool = [&] {
+        // Opens the tool from the menu, runs Flash, then Exit; the status square after the
+        // run. With the faulty board the technician presses Abort once the run has tried
+        // to synchronise a second time (which the run takes while it synchronises); a run
+        // that stops by itself before that is left to do so.
+        auto runTool = [&](bool abortWhenSynchronisingAgain) {
             int lamp = -1;
             WhenModal([&](QWidget* w) {
                 auto* exit = w->findChild<QPushButton*>(QStringLiteral("id1"));
                 auto* flash = w->findChild<QPushButton*>(QStringLiteral("id1010"));
-                QElapsedTimer since;
-                since.start();
                 QTimer technician;
                 technician.setInterval(50);
                 QObject::connect(&technician, &QTimer::timeout, [&] {
-                    if (since.elapsed() > 1200 && exit->text() == QStringLiteral("Abort")) exit->click();
+                    if (abortWhenSynchronisingAgain && exit->text() == QStringLiteral("Abort") &&
+                        line.board.received().size() >= 2)
+                        exit->click();
                 });
                 technician.start();
                 flash->click();
@@ -394,7 +396,7 @@ private slots:
             return lamp;
         };
 
-        QCOMPARE(runTool(), int(FlashLamp::Red));
+        QCOMPARE(runTool(true), int(FlashLamp::Red));
         QStringList shown;
         for (const auto& t : prompt.texts())
             shown << QString::fromStdString(t);
@@ -410,7 +412,7 @@ private slots:
         SimC165& healthy = controllers.emplace_back(2);
         AttachC165(line.board, healthy);
         prompt.shown.clear();
-        QCOMPARE(runTool(), int(FlashLamp::Green));
+        QCOMPARE(runTool(false), int(FlashLamp::Green));
         QVERIFY(prompt.shown.empty());
         QVERIFY(WaitUntil([&] { return healthy.endByteReceived(); }));
         line.board.stop();
@@ -452,19 +454,20 @@ private slots:
         g_FlashXC800.firmwareFile = hex.toStdString();
         g_FlashXC800.port = static_cast<int>(line.port());
 
-        // Opens the tool from the menu, runs Flash (pressing Abort after a while), then
-        // Exit; the status square after the run.
-        auto runTool = [&] {
+        // Opens the tool from the menu, runs Flash, then Exit; the status square after the
+        // run. With the faulty board the technician presses Abort once the run has tried to
+        // synchronise a second time; a run that stops by itself before that is left to do so.
+        auto runTool = [&](bool abortWhenSynchronisingAgain) {
             int lamp = -1;
             WhenModal([&](QWidget* w) {
                 auto* exit = w->findChild<QPushButton*>(QStringLiteral("id1"));
                 auto* flash = w->findChild<QPushButton*>(QStringLiteral("id1942"));
-                QElapsedTimer since;
-                since.start();
                 QTimer technician;
                 technician.setInterval(50);
                 QObject::connect(&technician, &QTimer::timeout, [&] {
-                    if (since.elapsed() > 1200 && exit->text() == QStringLiteral("Abort")) exit->click();
+                    if (abortWhenSynchronisingAgain && exit->text() == QStringLiteral("Abort") &&
+                        line.board.received().size() >= 2)
+                        exit->click();
                 });
                 technician.start();
                 flash->click();
@@ -479,7 +482,7 @@ private slots:
             return lamp;
         };
 
-        QCOMPARE(runTool(), int(FlashLamp::Red));
+        QCOMPARE(runTool(true), int(FlashLamp::Red));
         if (message.isEmpty()) {
             QVERIFY(prompt.shown.empty());
         } else {
@@ -498,7 +501,7 @@ private slots:
         SimXC800& healthy = controllers.emplace_back(2);
         AttachXC800(line.board, healthy);
         prompt.shown.clear();
-        QCOMPARE(runTool(), int(FlashLamp::Green));
+        QCOMPARE(runTool(false), int(FlashLamp::Green));
         QVERIFY(prompt.shown.empty());
         QVERIFY(WaitUntil([&] { return healthy.phase() == SimXC800::Phase::Running; }));
         line.board.stop();
@@ -714,8 +717,16 @@ private slots:
                     break;
                 }
             });
-            // Later than the noise's one-second time-out.
-            QTimer::singleShot(1800, w, [w] { w->close(); });
+            // Closed once the fault's messages are there, and not before the noise's
+            // one-second time-out has had its time, so a message the fault should not
+            // bring has its chance to show.
+            auto* closer = new QTimer(w);
+            QElapsedTimer started;
+            started.start();
+            QObject::connect(closer, &QTimer::timeout, w, [&, w, started] {
+                if (prompt.shown.size() >= size_t(messages.size()) && started.elapsed() >= 1800) w->close();
+            });
+            closer->start(20);
             w->findChild<QPushButton*>(QStringLiteral("id1575"))->click();
         });
         QElapsedTimer took;

@@ -9,7 +9,6 @@
 
 #include <chrono>
 #include <cstring>
-#include <thread>
 
 namespace {
 
@@ -71,7 +70,6 @@ TEST_P(SerialFaults, IdentifyEndsAsNoReplyAndTheLineRecovers)
 
     // The board behaves again: what it says now is read, nothing of the fault is left.
     board.setFault(Fault::None);
-    std::this_thread::sleep_for(std::chrono::milliseconds(50));
     prompt.shown.clear();
     const IdentifyResult again = ReadReleaseText(g_ComHandle, &release);
     if (row.lineSurvives) {

@@ -114,11 +114,7 @@ public:
         ResetSharedState();
     }
     // The board behaves again; what the fault left on the line is gone by the next purge.
-    void heal()
-    {
-        board.setFault(Fault::None);
-        std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    }
+    void heal() { board.setFault(Fault::None); }
     TempPortsFolder folder;
     SimBoard board;
     bool started = false;
@@ -565,17 +561,19 @@ void flashXC800(FlashFault when, FaultyLine& line, const ToolRow& row)
     WriteTextFile(hex, HexFileFor({{0x0100, Pattern(200, 1)}}));
     // The controllers outlive the board's thread, which is stopped before they go.
     std::deque<SimXC800> controllers;
+    auto arrived = std::make_shared<std::atomic<size_t>>(0); // bytes the board has taken
     auto attach = [&](bool armed) {
         SimXC800& c = controllers.emplace_back(static_cast<uint32_t>(controllers.size() + 1));
         auto pending = std::make_shared<std::atomic<bool>>(armed);
-        line.board.setByteHandler(
-            [&c, &line, pending, fault = row.fault](const std::vector<uint8_t>& in) -> SimBoard::Reply {
-                auto out = c.take(in);
-                // The fault takes over from the next bytes on.
-                if (c.phase() == SimXC800::Phase::Loader && pending->exchange(false)) line.board.setFault(fault);
-                if (out.empty()) return std::nullopt;
-                return out;
-            });
+        line.board.setByteHandler([&c, &line, pending, arrived,
+                                   fault = row.fault](const std::vector<uint8_t>& in) -> SimBoard::Reply {
+            *arrived += in.size();
+            auto out = c.take(in);
+            // The fault takes over from the next bytes on.
+            if (c.phase() == SimXC800::Phase::Loader && pending->exchange(false)) line.board.setFault(fault);
+            if (out.empty()) return std::nullopt;
+            return out;
+        });
         return &c;
     };
     if (when == FlashFault::OnceLoaded) line.board.setFault(Fault::None);
@@ -588,11 +586,10 @@ void flashXC800(FlashFault when, FaultyLine& line, const ToolRow& row)
     tool.members().portText = "COM" + std::to_string(kPort);
     tool.members().baudText = "115200";
     tool.members().firmwareFile = hex;
-    // The technician gives up after a while of synchronising.
-    const auto start = std::chrono::steady_clock::now();
+    // A run that keeps synchronising with a silent board: the technician gives up once it
+    // has tried a second time. Every other run ends by itself, with its message.
     setEventPump([&] {
-        if (g_Flashing && !g_FlashAbort && std::chrono::steady_clock::now() - start > std::chrono::milliseconds(1500))
-            tool.OnOK();
+        if (row.messages.empty() && g_Flashing && !g_FlashAbort && *arrived >= 2) tool.OnOK();
     });
     tool.OnFlash();
     setEventPump(nullptr);
@@ -671,6 +668,8 @@ void chipRun(bool eight, RunStart how, FaultyLine& line, const ToolRow& row)
     line.heal();
     RecordingPrompt after;
     after.answers = {MsgResult::Ok, MsgResult::No};
+    // A far reply time-out: a refusal that waited for it stands out from a busy machine.
+    g_ReplyTimeout = 10.0;
     const int64_t start = appClock().nowMs();
     run();
     EXPECT_EQ(g_Busy, 0);
@@ -679,7 +678,7 @@ void chipRun(bool eight, RunStart how, FaultyLine& line, const ToolRow& row)
         EXPECT_EQ(after.texts(), (std::vector<std::string>{"29 - no cards in Feeder", "Continue ?"}));
     } else {
         EXPECT_TRUE(after.shown.empty()) << ::testing::PrintToString(after.texts());
-        EXPECT_LT(appClock().nowMs() - start, 500);
+        EXPECT_LT(appClock().nowMs() - start, ReplyTimeoutMs() / 2);
     }
 }
 
@@ -702,6 +701,8 @@ void chipTest(FaultyLine& line, const ToolRow& row)
 
     line.heal();
     RecordingPrompt after;
+    // A far reply time-out: a refusal that waited for it stands out from a busy machine.
+    g_ReplyTimeout = 10.0;
     const int64_t start = appClock().nowMs();
     test.singleCommand(*ChipCommandById(4));
     test.readerRequest(kChipReaderButtons[1]);
@@ -711,7 +712,7 @@ void chipTest(FaultyLine& line, const ToolRow& row)
     } else {
         EXPECT_EQ(test.values.track1, "Cannot Write to COM-Port !");
         EXPECT_TRUE(after.shown.empty());
-        EXPECT_LT(appClock().nowMs() - start, 500);
+        EXPECT_LT(appClock().nowMs() - start, ReplyTimeoutMs() / 2);
     }
 }
 
@@ -724,7 +725,25 @@ void commandLine(FaultyLine& line, const ToolRow& row)
     const std::string logs = ::testing::TempDir();
     CommandLine terminal(logs);
     EXPECT_EQ(terminal.sendFixed("FF", TERMINATION_NUL), CommandLine::SendResult::Sent);
-    for (int i = 0; i < 100; ++i) {
+    const std::string garbage = "\x7f#q@~%Zk!j";
+    // Everything the board sends has come (the noise, the stream up to the longest line,
+    // the hang-up).
+    auto allCame = [&] {
+        const auto& e = terminal.replies().entries();
+        switch (row.fault) {
+        case Fault::Garbage:
+            return e.size() == 1 && e[0].size() >= garbage.size();
+        case Fault::Endless:
+            return e.size() == 1 && e[0].size() >= ReplyList::kMaxLine;
+        case Fault::HangUpOnRequest:
+            return terminal.lineLost();
+        default:
+            return true;
+        }
+    };
+    // At least a second of ticks, longer than the reply time-out, so whatever the terminal
+    // would wrongly say about silence has its time; then on until everything has come.
+    for (int i = 0; i < 100 || (!allCame() && i < 3000); ++i) {
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
         terminal.OnTimer();
     }
@@ -735,7 +754,7 @@ void commandLine(FaultyLine& line, const ToolRow& row)
         break;
     case Fault::Garbage:
         ASSERT_EQ(entries.size(), 1u);
-        EXPECT_EQ(entries[0], "\x7f#q@~%Zk!j");
+        EXPECT_EQ(entries[0], garbage);
         break;
     case Fault::Endless:
         // One line still coming, held at its longest; later bytes go to the log only.
@@ -760,7 +779,7 @@ void commandLine(FaultyLine& line, const ToolRow& row)
     terminal.clear();
     RecordingPrompt after;
     EXPECT_EQ(terminal.sendFixed("FF", TERMINATION_NUL), CommandLine::SendResult::Sent);
-    for (int i = 0; i < 50 && (terminal.replies().entries().empty() || terminal.replies().lastUnfinished());
+    for (int i = 0; i < 3000 && (terminal.replies().entries().empty() || terminal.replies().lastUnfinished());
          ++i) {
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
         terminal.OnTimer();
@@ -814,15 +833,18 @@ void sniffer(FaultyLine& line, const ToolRow& row)
     std::string expectedB;
     for (int i = 0; i < 30; ++i)
         expectedB += "B" + std::to_string(i);
-    // The last bytes may still be on their way through the pseudo-terminals.
+    // The last bytes may still be on their way through the pseudo-terminals (on a busy
+    // machine that can be a while).
     for (int i = 0;
-         i < 400 && (shownB != expectedB || (row.fault == Fault::Endless && shownA.size() < streamed)); ++i) {
+         i < 6000 && (shownB != expectedB || (row.fault == Fault::Endless && shownA.size() < streamed)); ++i) {
         std::this_thread::sleep_for(std::chrono::milliseconds(5));
         drain();
     }
     const auto closing = std::chrono::steady_clock::now();
     StopSnifferThreads();
-    EXPECT_LT(std::chrono::steady_clock::now() - closing, std::chrono::milliseconds(500));
+    // At once is one wait slice of the readers (10 ms); the bound only tells a stop that
+    // waits on the line from a busy machine.
+    EXPECT_LT(std::chrono::steady_clock::now() - closing, std::chrono::seconds(5));
     EXPECT_FALSE(SnifferThreadsRunning());
     drain();
 
@@ -972,11 +994,18 @@ void serverEmulation(FaultyLine& line, const ToolRow& row)
     RecordingPrinterSetUp printers;
     ServerMachine machine(line.board);
     line.board.setFault(Fault::None);
-    // Stops the loop after a while of real time, longer than the one-second time-out.
-    auto stopAfter = [](int ms) {
-        const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
-        setEventPump([until] {
-            if (std::chrono::steady_clock::now() > until) g_ServerStop = 1;
+    // Silence and an endless request are no failure: the loop runs on until it is
+    // stopped, after a while longer than the one-second time-out (and the endless request
+    // once it has been answered). Noise and a vanished line end the loop by themselves;
+    // the stop after 20 s only ends a loop that does not.
+    auto stopWhenDue = [&machine, fault = row.fault] {
+        const auto started = std::chrono::steady_clock::now();
+        setEventPump([&machine, fault, started] {
+            const auto ran = std::chrono::steady_clock::now() - started;
+            const bool quietRunOver = ran > std::chrono::milliseconds(1500) &&
+                                      (fault == Fault::Silent ||
+                                       (fault == Fault::Endless && !machine.answers().empty()));
+            if (quietRunOver || ran > std::chrono::seconds(20)) g_ServerStop = 1;
         });
     };
     std::atomic<bool> streaming{row.fault == Fault::Endless};
@@ -988,7 +1017,7 @@ void serverEmulation(FaultyLine& line, const ToolRow& row)
     });
     if (row.fault == Fault::Garbage) line.board.send(std::string("\x7f#q@~%Zk!j"));
     if (row.fault == Fault::HangUpOnRequest) line.board.hangUp();
-    stopAfter(1500);
+    stopWhenDue();
     ServerEmulation server;
     const ServerEmulation::End end = server.run();
     streaming = false;

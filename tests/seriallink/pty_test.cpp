@@ -8,7 +8,7 @@
 #include <cstring>
 #include <optional>
 #include <string>
-#include <thread>
+#include <vector>
 
 namespace {
 
@@ -166,10 +166,55 @@ TEST(PortPurge, KeepsARequestJustWritten)
         ASSERT_TRUE(WriteCommand(handle, request.data(), &length));
         ASSERT_TRUE(PurgeComPort(handle));
     }
-    const size_t expected = request.size() * rounds;
-    for (int waited = 0; waited < 3000 && board.received().size() < expected; waited += 10)
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    EXPECT_EQ(board.received().size(), expected);
+    EXPECT_EQ(board.received().size(), request.size() * rounds);
+    CloseComPort(handle);
+    ResetSharedState();
+}
+
+// What a test finds in a board's records is everything the program wrote before it
+// looked, however far the board's thread has got, and nothing of the board's own look.
+TEST(SimBoardRecords, HoldEveryByteWrittenBeforeTheLook)
+{
+    struct Row {
+        const char* name;
+        std::vector<std::string> writes; // one round
+        std::vector<std::string> requests;
+    };
+    const std::string longRequest = "E1" + std::string(600, '7'); // more than one read of the board
+    const Row rows[] = {
+        {"one request", {nul("FF")}, {"FF"}},
+        {"a request in two writes", {"1C", "0\r\n"}, {"1C0"}},
+        {"a long request behind a short one", {"13\r\n", nul(longRequest)}, {"13", longRequest}},
+        {"nothing", {}, {}},
+        {"a request begun, not ended", {"1B1"}, {}},
+    };
+    TempPortsFolder folder;
+    SimBoard board;
+    ASSERT_TRUE(board.start(folder.path(), 7));
+    g_ReplyTimeout = 1.0;
+    ComHandle handle;
+    ASSERT_TRUE(OpenComPort(7, &handle, 9600, 8, 0, 0));
+    const int rounds = 20;
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.name);
+        board.clearRecords();
+        std::string wire;
+        std::vector<std::string> requests;
+        for (int round = 0; round < rounds; ++round) {
+            for (const auto& w : r.writes) {
+                ASSERT_TRUE(WritePlain(handle, w.data(), static_cast<uint32_t>(w.size())));
+                wire += w;
+            }
+            requests.insert(requests.end(), r.requests.begin(), r.requests.end());
+            // Looked at at once: the board may not have read a byte of it yet.
+            const auto received = board.received();
+            ASSERT_EQ(std::string(received.begin(), received.end()), wire);
+            std::vector<std::string> texts;
+            for (const auto& q : board.requests())
+                texts.push_back(q.text);
+            ASSERT_EQ(texts, requests);
+        }
+    }
     CloseComPort(handle);
     ResetSharedState();
 }

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <deque>
 #include <mutex>
+#include <optional>
 
 namespace {
 
@@ -29,6 +30,8 @@ struct LineCardSideSim::State {
     int busyFor = 0;
     std::string track2 = ";4711=2512?";
     std::map<std::string, std::deque<std::string>> scripts;
+    std::string holdCode; // the request whose answer is held next
+    std::optional<std::string> held;
 
     std::string feed()
     {
@@ -37,34 +40,45 @@ struct LineCardSideSim::State {
         ++fed;
         return "00\r\n";
     }
-};
 
-LineCardSideSim::LineCardSideSim(SimBoard& board) : m_state(std::make_shared<State>())
-{
-    board.setControlBytes("");
-    auto answer = [state = m_state](const SimRequest& r) -> SimBoard::Reply {
-        if (r.kind != SimRequest::Kind::CrLf) return std::nullopt;
-        std::lock_guard lock(state->mutex);
+    // The station's answer to a request (the scripted one first).
+    SimBoard::Reply answer(const std::string& t)
+    {
         std::string bytes;
-        if (takeScripted(state->scripts, r.text, &bytes)) return SimBoard::bytes(bytes);
-        const std::string& t = r.text;
-        if (t == "10" || t == "11" || t.compare(0, 4, "6F.3") == 0) return SimBoard::bytes(state->feed());
+        if (takeScripted(scripts, t, &bytes)) return SimBoard::bytes(bytes);
+        if (t == "10" || t == "11" || t.compare(0, 4, "6F.3") == 0) return SimBoard::bytes(feed());
         if (t == "38") {
-            const bool absent = state->absentFor > 0;
-            if (absent) --state->absentFor;
+            const bool absent = absentFor > 0;
+            if (absent) --absentFor;
             return SimBoard::bytes(absent ? "00 0\r\n" : "00 1\r\n");
         }
         if (t == "02") {
-            const bool busy = state->busyFor > 0;
-            if (busy) --state->busyFor;
+            const bool busy = busyFor > 0;
+            if (busy) --busyFor;
             // The echo and 36 sensor characters; the online feeder's are characters 27 and 28.
             std::string states = "02" + std::string(36, '1');
             if (!busy) states[26] = states[27] = '0';
             return SimBoard::nulReply(states);
         }
-        if (t == "152") return SimBoard::bytes("00 " + state->track2 + "\r\n");
+        if (t == "152") return SimBoard::bytes("00 " + track2 + "\r\n");
         if (t == "13" || t == "16" || t == "1C") return SimBoard::bytes("00\r\n");
         return std::nullopt;
+    }
+};
+
+LineCardSideSim::LineCardSideSim(SimBoard& board) : m_state(std::make_shared<State>()), m_board(board)
+{
+    board.setControlBytes("");
+    auto answer = [state = m_state](const SimRequest& r) -> SimBoard::Reply {
+        if (r.kind != SimRequest::Kind::CrLf) return std::nullopt;
+        std::lock_guard lock(state->mutex);
+        SimBoard::Reply reply = state->answer(r.text);
+        if (!state->holdCode.empty() && r.text.compare(0, state->holdCode.size(), state->holdCode) == 0) {
+            state->holdCode.clear();
+            state->held = reply ? std::string(reply->begin(), reply->end()) : std::string();
+            return std::nullopt;
+        }
+        return reply;
     };
     for (const char* code : {"10", "11", "6F", "38", "02", "152", "13", "16", "1C"})
         board.on(code, answer);
@@ -98,6 +112,30 @@ void LineCardSideSim::script(const std::string& code, const std::string& bytes)
 {
     std::lock_guard lock(m_state->mutex);
     m_state->scripts[code].push_back(bytes);
+}
+
+void LineCardSideSim::holdNextReply(const std::string& code)
+{
+    std::lock_guard lock(m_state->mutex);
+    m_state->holdCode = code;
+}
+
+bool LineCardSideSim::replyHeld() const
+{
+    std::lock_guard lock(m_state->mutex);
+    return m_state->held.has_value();
+}
+
+void LineCardSideSim::releaseHeldReply()
+{
+    std::string bytes;
+    {
+        std::lock_guard lock(m_state->mutex);
+        if (!m_state->held) return;
+        bytes = *m_state->held;
+        m_state->held.reset();
+    }
+    if (!bytes.empty()) m_board.send(bytes);
 }
 
 int LineCardSideSim::feederStock() const

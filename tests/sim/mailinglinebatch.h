@@ -13,7 +13,8 @@
 // ("38": "00 1" or "00 0"), its sensor states ("02", up to a zero byte; the online feeder is
 // ready when characters 27 and 28 are both "0"), track 2 ("152"), and takes the card out
 // ("13" eject, "16" pass through) and the finish ("1C"), each with a status line. A feed
-// with an empty feeder answers "29". Replies can be scripted per request.
+// with an empty feeder answers "29". Replies can be scripted per request, and one can be
+// held back until the test releases it.
 class LineCardSideSim {
 public:
     explicit LineCardSideSim(SimBoard& board);
@@ -27,6 +28,12 @@ public:
     // The next answer to a request beginning with code: these bytes instead of the
     // station's own (several lines may follow one another; later ones queue behind).
     void script(const std::string& code, const std::string& bytes);
+    // The answer to the next request beginning with code (its own or the scripted one)
+    // waits until releaseHeldReply, so the other side's events come while the run waits
+    // on this one.
+    void holdNextReply(const std::string& code);
+    bool replyHeld() const;
+    void releaseHeldReply();
 
     int feederStock() const;
     int cardsFed() const;
@@ -34,6 +41,7 @@ public:
 private:
     struct State;
     std::shared_ptr<State> m_state;
+    SimBoard& m_board;
 };
 
 // The paper side (affixer and the units after it): takes the set-up requests silently,

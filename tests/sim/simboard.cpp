@@ -66,8 +66,9 @@ bool SimBoard::start(const std::string& portsFolder, unsigned port)
     if (ptsname_r(m_master, name, sizeof name) != 0) return false;
     m_slavePath = name;
     // Hold the slave open so the master never sees a hang-up between the program's opens;
-    // raw, so nothing is echoed before the program sets the line up.
-    m_slaveKeep = ::open(name, O_RDWR | O_NOCTTY);
+    // raw, so nothing is echoed before the program sets the line up. The catch-up marker
+    // goes out through it, never blocking.
+    m_slaveKeep = ::open(name, O_RDWR | O_NOCTTY | O_NONBLOCK);
     if (m_slaveKeep >= 0) {
         termios tio{};
         if (tcgetattr(m_slaveKeep, &tio) == 0) {
@@ -106,9 +107,7 @@ void SimBoard::stop()
         fs::remove(m_linkPath, ec);
         m_linkPath.clear();
     }
-    if (m_master >= 0) ::close(m_master);
-    if (m_slaveKeep >= 0) ::close(m_slaveKeep);
-    m_master = m_slaveKeep = -1;
+    closeLine();
 }
 
 void SimBoard::hangUp()
@@ -116,9 +115,27 @@ void SimBoard::hangUp()
     m_running = false;
     if (m_thread.joinable()) m_thread.join();
     // Both our descriptors go: the program's side then reports a hang-up.
+    closeLine();
+}
+
+void SimBoard::closeLine()
+{
+    std::lock_guard lock(m_lineMutex);
     if (m_slaveKeep >= 0) ::close(m_slaveKeep);
     if (m_master >= 0) ::close(m_master);
     m_master = m_slaveKeep = -1;
+}
+
+void SimBoard::setFault(Fault f)
+{
+    m_fault = f;
+    // A handler on the board's own thread changes the fault for the next request anyway.
+    if (!m_running || std::this_thread::get_id() == m_thread.get_id()) return;
+    // The pass under way may still act on the old fault; the next one begins after it.
+    const uint64_t pass = m_passes;
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (m_running && m_passes == pass && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
 }
 
 void SimBoard::setReleaseText(const std::string& t)
@@ -171,18 +188,21 @@ void SimBoard::send(const std::string& s)
 
 std::vector<uint8_t> SimBoard::received() const
 {
+    catchUpFromOutside();
     std::lock_guard lock(m_mutex);
     return m_received;
 }
 
 std::vector<SimRequest> SimBoard::requests() const
 {
+    catchUpFromOutside();
     std::lock_guard lock(m_mutex);
     return m_requests;
 }
 
 std::vector<std::string> SimBoard::requestTexts() const
 {
+    catchUpFromOutside();
     std::lock_guard lock(m_mutex);
     std::vector<std::string> t;
     for (const auto& r : m_requests)
@@ -192,6 +212,7 @@ std::vector<std::string> SimBoard::requestTexts() const
 
 void SimBoard::clearRecords()
 {
+    catchUpFromOutside();
     std::lock_guard lock(m_mutex);
     m_received.clear();
     m_requests.clear();
@@ -221,14 +242,85 @@ bool SimBoard::waitForUnread(size_t n, int timeoutMs) const
     return false;
 }
 
+namespace {
+
+// Printable, so no line setting of the program's side alters it; no protocol sends it.
+const std::string kCatchUpMarker = "{simboard-catch-up}";
+
+} // namespace
+
+bool SimBoard::catchUp(int timeoutMs) const
+{
+    uint64_t target = 0;
+    {
+        std::lock_guard lock(m_lineMutex);
+        if (!m_running || m_slaveKeep < 0) return false;
+        target = ++m_markersSent;
+        // Behind everything the program wrote: the line keeps the order, so the board has
+        // taken all of that once the marker has come through.
+        size_t done = 0;
+        for (int tries = 0; done < kCatchUpMarker.size(); ++tries) {
+            const ssize_t w =
+                ::write(m_slaveKeep, kCatchUpMarker.data() + done, kCatchUpMarker.size() - done);
+            if (w > 0)
+                done += static_cast<size_t>(w);
+            else if ((w < 0 && errno != EAGAIN && errno != EINTR) || tries >= timeoutMs)
+                return false;
+            else
+                std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+    }
+    for (int waited = 0; waited <= timeoutMs && m_running; ++waited) {
+        if (m_markersSeen >= target) return true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    return m_markersSeen >= target;
+}
+
+void SimBoard::catchUpFromOutside() const
+{
+    // A handler on the board's own thread sees what has been taken so far.
+    if (std::this_thread::get_id() == m_thread.get_id()) return;
+    catchUp();
+}
+
+std::vector<uint8_t> SimBoard::withoutMarkers(const uint8_t* data, size_t n)
+{
+    std::vector<uint8_t> in;
+    in.swap(m_markerStart);
+    in.insert(in.end(), data, data + n);
+    if (m_markersSeen >= m_markersSent) return in;
+    std::vector<uint8_t> out;
+    auto from = in.begin();
+    for (;;) {
+        const auto hit = std::search(from, in.end(), kCatchUpMarker.begin(), kCatchUpMarker.end());
+        if (hit == in.end()) break;
+        out.insert(out.end(), from, hit);
+        from = hit + static_cast<long>(kCatchUpMarker.size());
+        ++m_markersSeen;
+    }
+    // A marker split between two reads: its first bytes wait for the rest.
+    size_t keep = 0;
+    if (m_markersSeen < m_markersSent) {
+        const size_t left = static_cast<size_t>(in.end() - from);
+        for (size_t k = std::min(left, kCatchUpMarker.size() - 1); k > 0 && keep == 0; --k)
+            if (std::equal(in.end() - static_cast<long>(k), in.end(), kCatchUpMarker.begin())) keep = k;
+    }
+    out.insert(out.end(), from, in.end() - static_cast<long>(keep));
+    m_markerStart.assign(in.end() - static_cast<long>(keep), in.end());
+    return out;
+}
+
 std::map<std::string, std::string> SimBoard::registers() const
 {
+    catchUpFromOutside();
     std::lock_guard lock(m_mutex);
     return m_registers;
 }
 
 std::string SimBoard::registerValue(const std::string& code) const
 {
+    catchUpFromOutside();
     std::lock_guard lock(m_mutex);
     auto it = m_registers.find(code);
     return it == m_registers.end() ? std::string() : it->second;
@@ -238,6 +330,7 @@ void SimBoard::run()
 {
     uint8_t buf[512];
     while (m_running) {
+        ++m_passes;
         if (m_fault == Fault::Endless && (m_bytesArrived || !m_requests.empty())) {
             std::vector<uint8_t> noise(64, 'X');
             ssize_t w = ::write(m_master, noise.data(), noise.size());
@@ -251,8 +344,12 @@ void SimBoard::run()
     }
 }
 
-void SimBoard::handleInput(const uint8_t* data, size_t n)
+void SimBoard::handleInput(const uint8_t* input, size_t count)
 {
+    const std::vector<uint8_t> arrived = withoutMarkers(input, count);
+    if (arrived.empty()) return;
+    const uint8_t* data = arrived.data();
+    const size_t n = arrived.size();
     std::vector<SimRequest> ready;
     ByteHandler byteHandler;
     {
@@ -408,10 +505,8 @@ void SimBoard::dispatchBytes(const ByteHandler& handler, std::vector<uint8_t> ar
 void SimBoard::dropLine()
 {
     // From the board's own thread: both sides go, the program sees its port vanish.
-    if (m_slaveKeep >= 0) ::close(m_slaveKeep);
-    if (m_master >= 0) ::close(m_master);
-    m_master = m_slaveKeep = -1;
     m_running = false;
+    closeLine();
 }
 
 void SimBoard::writeReply(const std::vector<uint8_t>& reply)

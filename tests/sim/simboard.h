@@ -51,8 +51,10 @@ public:
     void hangUp();
     std::string slavePath() const { return m_slavePath; }
 
-    // Behaviour (set before or between requests).
-    void setFault(Fault f) { m_fault = f; }
+    // Behaviour (set before or between requests). Once setFault returns, the board acts
+    // on the new fault: what it was sending under the old one (a reply, a pass of an
+    // endless stream) has been sent, and nothing more of it follows.
+    void setFault(Fault f);
     void setReleaseText(const std::string& t);
     void setSerialNumber(const std::string& s);
     void setCounter(uint32_t c);
@@ -81,7 +83,10 @@ public:
     void send(const std::vector<uint8_t>& bytes);
     void send(const std::string& bytes);
 
-    // What arrived.
+    // What arrived: everything written to the line before the call. Asked from outside
+    // the board's thread, the board first catches up with the line (catchUp), so a test
+    // that looks right after the program wrote finds those bytes, and one that finds
+    // nothing knows nothing was sent.
     std::vector<uint8_t> received() const;
     std::vector<SimRequest> requests() const;
     std::vector<std::string> requestTexts() const; // prefix + text
@@ -91,6 +96,10 @@ public:
     // Waits (up to timeoutMs) until at least n bytes the board sent wait unread in the
     // program's side of the line, so a test knows they are there before it opens it.
     bool waitForUnread(size_t n, int timeoutMs = 3000) const;
+    // Waits (up to timeoutMs) until the board has taken every byte written to its line
+    // before the call: a marker written behind them on the program's side has come
+    // through (it is kept out of the records). False when the board no longer runs.
+    bool catchUp(int timeoutMs = 3000) const;
 
     // Register store of set commands: register code ("E3", "D1") -> last value text.
     std::map<std::string, std::string> registers() const;
@@ -102,7 +111,10 @@ public:
 
 private:
     void run();
-    void handleInput(const uint8_t* data, size_t n);
+    void handleInput(const uint8_t* input, size_t count);
+    std::vector<uint8_t> withoutMarkers(const uint8_t* data, size_t n);
+    void catchUpFromOutside() const;
+    void closeLine();
     void dispatch(SimRequest request);
     void dispatchBytes(const ByteHandler& handler, std::vector<uint8_t> arrived);
     void dropLine();
@@ -116,6 +128,11 @@ private:
     std::string m_linkPath;
     std::thread m_thread;
     std::atomic<bool> m_running{false};
+    std::atomic<uint64_t> m_passes{0}; // passes of the board's loop begun
+    mutable std::mutex m_lineMutex;    // the program's side we keep open, against its closing
+    mutable std::atomic<uint64_t> m_markersSent{0};
+    std::atomic<uint64_t> m_markersSeen{0};
+    std::vector<uint8_t> m_markerStart; // bytes that may begin a marker, on the board's thread
     std::atomic<Fault> m_fault{Fault::None};
     std::atomic<int> m_ownAddress{-1};
     size_t m_chunkSize = 4;

@@ -52,6 +52,9 @@ bool Fm204Test::waitForAnswer()
 void Fm204Test::start()
 {
     setText("read barcode");
+    // What came before the trigger answers nothing (noise the scanner kept sending after a
+    // spoilt answer, a barcode read with its own button): it would begin the barcode.
+    if (g_ComHandle) g_ComHandle->discardInput();
     uint32_t length = sizeof ReqScannerTrigger;
     if (!WriteCommand(g_ComHandle, ReqScannerTrigger, &length)) {
         ReportPortFailure(g_ComHandle, "Cannot write to COM", MsgIcon::Exclamation);

@@ -100,7 +100,6 @@ private slots:
         // OK sends nothing: the lines stay as they are at the board.
         click(dlg, 1);
         QVERIFY(!dlg.isVisible());
-        QTest::qWait(50);
         QCOMPARE(wire(line.board).size(), size_t(3 + 3 * 7));
     }
 

@@ -262,10 +262,12 @@ private slots:
         QVERIFY(WaitUntil([&] { return sim.sensorPolls() >= 3; }));
         line.board.hangUp();
         QVERIFY(WaitUntil([&] { return !prompt.shown.empty(); }));
-        QTest::qWait(300);
+        // Stopped with its message: the poll's timer is not armed again, so no tick
+        // comes to say it twice.
+        QVERIFY(dialog.check().frame().stopped());
+        QCoreApplication::processEvents();
         QCOMPARE(prompt.texts(),
                  std::vector<std::string>{"Connection to COM-Port COM5 lost, polling stopped"});
-        QVERIFY(dialog.check().frame().stopped());
         dialog.accept();
     }
 

@@ -138,6 +138,19 @@ protected:
         ASSERT_TRUE(OpenComPort(kPortA, &g_ComHandle, 9600, 8, 0, 0));
         ASSERT_TRUE(OpenComPort(kPortB, &g_ComHandle2, 9600, 8, 0, 0));
     }
+    // The bytes of one port in the day's log so far ("->" port A, "<-" port B).
+    size_t loggedBytes(const std::string& arrow) const
+    {
+        const std::regex logLine(R"(\d\d:\d\d:\d\d,\d\d\d (->|<-) (.*)\r)");
+        std::istringstream log(todaysLog());
+        std::string text;
+        size_t bytes = 0;
+        while (std::getline(log, text)) {
+            std::smatch m;
+            if (std::regex_match(text, m, logLine) && m[1] == arrow) bytes += m[2].length();
+        }
+        return bytes;
+    }
     std::string todaysLog() const
     {
         for (const auto& entry : fs::directory_iterator(folder))
@@ -266,10 +279,15 @@ TEST_F(SnifferThreads, WindowClearingWhileBothPortsStream)
     BeginSnifferRun(false);
     StartSnifferThreads(g_ComHandle, g_ComHandle2);
     std::atomic<bool> streaming{true};
+    std::atomic<size_t> sentA{0}, sentB{0};
     std::thread sender([&] {
         for (int i = 0; streaming && i < 200; ++i) {
-            line.tapA().send(std::string("host request ") + std::to_string(i));
-            line.tapB().send(std::string("board answer ") + std::to_string(i) + "\n");
+            const std::string request = std::string("host request ") + std::to_string(i);
+            const std::string answer = std::string("board answer ") + std::to_string(i) + "\n";
+            line.tapA().send(request);
+            line.tapB().send(answer);
+            sentA += request.size();
+            sentB += answer.size();
             std::this_thread::sleep_for(1ms);
         }
     });
@@ -281,16 +299,18 @@ TEST_F(SnifferThreads, WindowClearingWhileBothPortsStream)
     streaming = false;
     sender.join();
     // The readers take what is still on its way (on a loaded machine that can be a while);
-    // the window is cleared once nothing more has come for 100 ms.
-    for (int quiet = 0, i = 0; quiet < 20 && i < 2000; ++i) {
-        quiet = TakeSnifferOutput().pieces.empty() ? quiet + 1 : 0;
+    // the window is cleared once every byte sent has been taken, as the log tells.
+    for (int i = 0; i < 6000 && (loggedBytes("->") < sentA || loggedBytes("<-") < sentB); ++i) {
+        TakeSnifferOutput();
         std::this_thread::sleep_for(5ms);
     }
+    ASSERT_EQ(loggedBytes("->"), sentA);
+    ASSERT_EQ(loggedBytes("<-"), sentB);
     ClearSnifferLines();
     TakeSnifferOutput();
     line.tapB().send(std::string(20, 'b'));
     Drained d;
-    for (int i = 0; i < 200 && d.charPane.find('\n') == std::string::npos; ++i) {
+    for (int i = 0; i < 6000 && d.charPane.find('\n') == std::string::npos; ++i) {
         d.take(TakeSnifferOutput());
         std::this_thread::sleep_for(5ms);
     }

@@ -239,7 +239,6 @@ TEST_F(ServiceButton, RefusedBeforeAnythingIsSent)
             EXPECT_FALSE(g_ComHandle);
             EXPECT_EQ(g_Busy, 0);
         }
-        EXPECT_FALSE(board.waitForRequests(1, 100));
         EXPECT_TRUE(board.received().empty());
     }
 }

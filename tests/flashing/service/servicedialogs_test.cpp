@@ -207,11 +207,6 @@ private slots:
 
         QVERIFY(!g_ComHandle);
         QCOMPARE(g_Busy, 0);
-        if (wire.empty()) {
-            QVERIFY(!line.board.waitForRequests(1, 100));
-        } else {
-            QVERIFY(line.board.waitForRequests(1));
-        }
         QCOMPARE(line.board.received(), wire);
         QCOMPARE(prompt.texts(), message.isEmpty() ? std::vector<std::string>{}
                                                    : std::vector<std::string>{message.toStdString()});
@@ -245,7 +240,6 @@ private slots:
             button(&dialog, id)->click();
             QCOMPARE(prompt.texts(), std::vector<std::string>{message.toStdString()});
         }
-        QVERIFY(!line.board.waitForRequests(1, 100));
         QVERIFY(line.board.received().empty());
         QVERIFY(!g_ComHandle);
         QCOMPARE(g_Busy, 0);

@@ -172,14 +172,12 @@ private slots:
         click(&dialog, 1);
         QVERIFY(dialog.isVisible());
         QCOMPARE(prompt.shown.size(), size_t(2));
-        QTest::qWait(50);
         QCOMPARE(line.board.received().size(), before);
         // A value beyond the register: refused by name.
         p7->setText("70000");
         click(&dialog, 1606);
         QCOMPARE(prompt.shown.size(), size_t(3));
         QVERIFY(prompt.texts()[2].find("parameter 7") != std::string::npos);
-        QTest::qWait(50);
         QCOMPARE(line.board.received().size(), before);
         p7->setText("7");
         click(&dialog, 1);

@@ -120,7 +120,6 @@ private slots:
             // Not even the edits are taken over: an unparsable one raises no message.
             type(d, 2391, "");
             click(d, 1613);
-            QTest::qWait(100);
             checks.expect(line.board.requests().size() == before, "thickness Scan sent something");
             checks.expect(prompt.shown.empty(), "thickness Scan took the edits over");
             type(d, 2391, "5");
@@ -279,7 +278,6 @@ private slots:
         click(&dialog, 2154);
         QCOMPARE(prompt.shown.size(), size_t(1));
         QVERIFY(prompt.texts()[0].find("connected Folder") != std::string::npos);
-        QTest::qWait(50);
         QCOMPARE(line.board.received().size(), before);
         click(&dialog, 2148); // Neopost DS-200
         click(&dialog, 2154);

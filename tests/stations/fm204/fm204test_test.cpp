@@ -99,6 +99,32 @@ TEST_F(Fm204Test_, Scans)
     }
 }
 
+// What the scanner sent before Start (the rest of a noise it kept sending after a spoilt
+// answer, a barcode read by its own button) answers nothing: the barcode shown is the one
+// that answers the trigger.
+TEST_F(Fm204Test_, BytesFromBeforeTheTriggerAreNoPartOfTheAnswer)
+{
+    struct Row {
+        const char* name;
+        std::string before;
+    };
+    const Row rows[] = {
+        {"noise after a spoilt answer", std::string(64, 'X')},
+        {"a barcode nobody asked for", "OLD1\r"},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.name);
+        freshPort();
+        shown.clear();
+        answer = {{"ABC123\r", 200}};
+        port->deliver(r.before);
+        test.start();
+        EXPECT_EQ(test.text(), "ABC123");
+        EXPECT_EQ(writes(), std::vector<std::string>{kTrigger});
+        EXPECT_TRUE(prompt.shown.empty());
+    }
+}
+
 TEST_F(Fm204Test_, TheWaitEndsThreeSecondsAfterTheTrigger)
 {
     int64_t triggeredAt = -1, untriggeredAt = -1;

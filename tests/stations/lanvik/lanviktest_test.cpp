@@ -9,8 +9,6 @@
 
 #include <gtest/gtest.h>
 
-#include <chrono>
-#include <thread>
 
 namespace {
 
@@ -180,7 +178,6 @@ TEST_F(LanvikRun, PortsThatDoNotOpen)
     EXPECT_EQ(prompt.texts(), (std::vector<std::string>{"Cannot open com port for MECHANIC",
                                                         "Cannot open com port for MECHANIC",
                                                         "Cannot open com port for ENCODER"}));
-    std::this_thread::sleep_for(std::chrono::milliseconds(50));
     EXPECT_TRUE(mechanicBoard.received().empty());
     EXPECT_TRUE(encoderBoard.received().empty());
     expectPortsClosed();
@@ -193,7 +190,6 @@ TEST_F(LanvikRun, ASecondPressWhileBusyIsRefused)
     test.feedCard();
     EXPECT_EQ(prompt.texts(), (std::vector<std::string>{"Wait until function is finished",
                                                         "Wait until function is finished"}));
-    std::this_thread::sleep_for(std::chrono::milliseconds(50));
     EXPECT_TRUE(mechanicBoard.received().empty());
 }
 

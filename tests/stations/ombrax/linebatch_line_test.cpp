@@ -13,6 +13,7 @@
 #include <algorithm>
 #include <chrono>
 #include <functional>
+#include <map>
 
 namespace {
 
@@ -38,19 +39,41 @@ std::vector<std::string> operator+(std::vector<std::string> a, const std::vector
     return a;
 }
 
-// Message boxes answered Ok; the questions "Continue ?" answered in turn (then No).
+// Message boxes answered Ok; each "Continue ?" answered by the status that raised it, the
+// box shown just before it ("23 - ...", "32 - ..."), in turn per status (then No). The two
+// sides' questions come in whatever order their lines deliver, so no answer can go to the
+// other side's question.
 class LinePrompt : public RecordingPrompt {
 public:
     int confirm(const std::string& question) override
     {
+        const std::string status = shown.empty() ? std::string() : shown.back().text.substr(0, 2);
         shown.push_back({question, MsgIcon::Question, MsgButtons::YesNo, "Confirmation"});
-        if (confirmations.empty()) return 2;
-        const int answer = confirmations.front();
-        confirmations.erase(confirmations.begin());
+        askedFor.push_back(status);
+        auto& inTurn = confirmations[status];
+        if (inTurn.empty()) return 2;
+        const int answer = inTurn.front();
+        inTurn.erase(inTurn.begin());
         return answer;
     }
-    std::vector<int> confirmations;
+    std::map<std::string, std::vector<int>> confirmations; // by status code
+    std::vector<std::string> askedFor;                     // the status of each question
 };
+
+bool received(const SimBoard& board, const std::string& text)
+{
+    const auto requests = board.requests();
+    return std::any_of(requests.begin(), requests.end(), [&](const SimRequest& r) { return r.text == text; });
+}
+
+// The requests of one kind (their texts begin with code), in order.
+std::vector<std::string> requestsOf(const std::vector<std::string>& texts, const std::string& code)
+{
+    std::vector<std::string> kind;
+    for (const auto& t : texts)
+        if (t.compare(0, code.size(), code) == 0) kind.push_back(t);
+    return kind;
+}
 
 const std::vector<std::string> kSetUp = {"1D100006", "1D200082", "1D300160", "1D400236",
                                          "1E100246", "1E200019", "1E300122"};
@@ -60,7 +83,10 @@ protected:
     void SetUp() override
     {
         ResetSharedState();
-        g_ReplyTimeout = 1.0;
+        // No test here is about the card station's reply time-out, and some hold a reply
+        // back until the other side has moved: a busy machine must not turn that wait
+        // into "24 - Timeout". Each test waits for the events it needs.
+        g_ReplyTimeout = 15.0;
         g_PrintDelay = 0;
         HideUnusedPorts(ports.path(), 1, 4);
         ASSERT_TRUE(cardBoard.start(ports.path(), 1));
@@ -112,8 +138,13 @@ protected:
 TEST_F(LineBatchOnTheLine, CardRejectRunEjectsEachCardUntilTheFeederIsEmpty)
 {
     cardSide.setFeederStock(3);
-    // "no cards in Feeder", then "Continue ?" No.
-    ASSERT_TRUE(runBatch());
+    // "no cards in Feeder", then "Continue ?" No. The run ends with the station's finish,
+    // whatever the paper side has still to report; here the paper side reports each card
+    // before the station answers its finish.
+    cardSide.holdNextReply("1C");
+    ASSERT_TRUE(runBatch([this](LineBatch& b) {
+        if (cardSide.replyHeld() && b.values().doneCount == 3) cardSide.releaseHeldReply();
+    }));
     const std::vector<std::string> card = repeat({"10", "13"}, 3) + std::vector<std::string>{"10", "1C"};
     EXPECT_EQ(textsOf(cardBoard.requests()), card);
     EXPECT_EQ(textsOf(paperBoard.requests()), kSetUp + repeat({"1C0"}, 3));
@@ -181,12 +212,15 @@ TEST_F(LineBatchOnTheLine, CardAndPaperRunPutsCardsOnSheets)
         const int sheets = paperSide.sheetsRequested() - requestedBefore;
         const int perSheet = static_cast<int>(r.places.size());
         EXPECT_GE(sheets, 4 / perSheet);
-        std::vector<std::string> paper = kSetUp;
-        for (int s = 0; s < sheets; ++s) {
-            paper.push_back(r.sheet);
-            paper.insert(paper.end(), r.places.begin(), r.places.end());
-        }
-        EXPECT_EQ(textsOf(paperBoard.requests()), paper);
+        // A card's place may go before its sheet is asked for (the card store lets cards
+        // run ahead while the sheet store is full), so each kind is checked in its order.
+        const auto paper = textsOf(paperBoard.requests());
+        ASSERT_GE(paper.size(), kSetUp.size());
+        EXPECT_EQ((std::vector<std::string>{paper.begin(), paper.begin() + static_cast<long>(kSetUp.size())}),
+                  kSetUp);
+        EXPECT_EQ(requestsOf(paper, "1B"), repeat({r.sheet}, sheets));
+        EXPECT_EQ(requestsOf(paper, "1C"), repeat(r.places, sheets));
+        EXPECT_EQ(paper.size(), kSetUp.size() + static_cast<size_t>(sheets * (1 + perSheet)));
         EXPECT_EQ(paperSide.sheetsReported() - reportedBefore, sheets);
         EXPECT_EQ(values.cardCounter, static_cast<uint32_t>(sheets * perSheet));
         EXPECT_EQ(values.doneCount, static_cast<uint32_t>(sheets * perSheet));
@@ -258,17 +292,19 @@ TEST_F(LineBatchOnTheLine, QuestionsAndBusyStatusesDuringTheRun)
     cardSide.script("10", "23\r\n");         // cannot separate: "Continue ?" Yes feeds again
     cardSide.script("13", "49\r\n00\r\n");   // busy, then done
     paperSide.script("1C", "C0\r\n32L\r\n"); // no labels: "Continue ?" Yes sends "18"
-    prompt.confirmations = {1, 1};           // then No when the feeder is empty
-    ASSERT_TRUE(runBatch());
+    // The first card's eject is answered once the paper side's question has been answered,
+    // so the paper side asks while the card side waits, never after the run has ended.
+    cardSide.holdNextReply("13");
+    prompt.confirmations = {{"23", {1}}, {"32", {1}}}; // and No when the feeder is empty ("29")
+    ASSERT_TRUE(runBatch([this](LineBatch&) {
+        if (cardSide.replyHeld() && received(paperBoard, "18")) cardSide.releaseHeldReply();
+    }));
     const std::vector<std::string> card = {"10", "10", "13", "10", "13", "10", "13", "10", "1C"};
     EXPECT_EQ(textsOf(cardBoard.requests()), card);
     const auto paper = textsOf(paperBoard.requests());
     EXPECT_EQ(std::count(paper.begin(), paper.end(), "18"), 1);
     EXPECT_EQ(values.cardCounter, 3u);
-    std::vector<std::string> questions;
-    for (const auto& s : prompt.shown)
-        if (s.text == "Continue ?") questions.push_back(s.text);
-    EXPECT_EQ(questions.size(), 3u);
+    EXPECT_EQ(prompt.askedFor, (std::vector<std::string>{"23", "32", "29"}));
 }
 
 TEST_F(LineBatchOnTheLine, WaitingForCardsAndTheOnlineFeeder)

@@ -12,11 +12,9 @@
 
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
-#include <thread>
 #include <unistd.h>
 
 namespace fs = std::filesystem;
@@ -418,7 +416,6 @@ TEST_F(LineResets, NoResetWhileAnotherRuns)
     model.run.active = 1;
     EXPECT_EQ(model.resetCardSide(), OmbraxModel::Reset::Ignored);
     EXPECT_EQ(model.resetPaperSide(), OmbraxModel::Reset::Ignored);
-    std::this_thread::sleep_for(std::chrono::milliseconds(50));
     EXPECT_TRUE(card.received().empty());
     EXPECT_TRUE(paper.received().empty());
     EXPECT_EQ(model.run.active, 1);
