@@ -41,6 +41,20 @@ QStringList listTexts(QWidget* dialog)
     return texts;
 }
 
+// The day's log has grown to its size with every byte the board sent, so the reply list
+// has read them all; then the list shows the reply list's entries once it is redrawn.
+bool everythingShown(QWidget* dialog, const QString& log, qint64 logSize)
+{
+    auto* commandLine = dynamic_cast<CRS232CommandLineDlg*>(dialog);
+    if (!commandLine || !WaitUntil([&] { return QFileInfo(log).size() == logSize; })) return false;
+    return WaitUntil([&] {
+        QStringList entries;
+        for (const std::string& entry : commandLine->engine().replies().entries())
+            entries << toQ(entry);
+        return listTexts(dialog) == entries;
+    });
+}
+
 template <class T> T* child(QWidget* dialog, int id)
 {
     return dialog->findChild<T*>(QStringLiteral("id%1").arg(id));
@@ -182,7 +196,8 @@ private slots:
             child<QRadioButton>(w, 1253)->click();
             QTest::mouseClick(child<QPushButton>(w, 5), Qt::LeftButton);
             WaitUntil([&] { return listTexts(w).size() == 2 && listTexts(w)[1].endsWith(QLatin1Char('.')); });
-            QTest::qWait(100); // nothing more comes
+            const QString log = QString::fromStdString(ReplyLogName());
+            everythingShown(w, log, qint64(("FF" + kIdentity).size() + 1 + std::string("HELLO\r\n").size()));
             replies = listTexts(w);
             child<QLineEdit>(w, 1256)->setText(QStringLiteral("typed \xE4"));
             w->close(); // the close box ends the dialog as Close does
@@ -221,6 +236,8 @@ private slots:
         dialog.OnInitDialog();
         dialog.show();
         QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+        const QString log = m_dir.filePath(QString::fromStdString(ReplyLogName()));
+        const qint64 logged = QFileInfo(log).size();
         auto* line4 = child<QLineEdit>(&dialog, 1257);
         line4->setFocus();
         QTRY_COMPARE(g_CmdLineFocus, 4);
@@ -237,7 +254,8 @@ private slots:
         QTest::mouseClick(child<QPushButton>(&dialog, 3), Qt::LeftButton);
         const QStringList identity{QString::fromStdString("FF" + kIdentity)};
         QVERIFY(WaitUntil([&] { return listTexts(&dialog) == identity; }));
-        QTest::qWait(60);
+        const qint64 echoed = qint64(std::string("LINE4\r\n").size() + ("FF" + kIdentity).size() + 1);
+        QVERIFY(everythingShown(&dialog, log, logged + echoed));
         QCOMPARE(listTexts(&dialog), identity);
         dialog.accept();
         QVERIFY(!dialog.isVisible());
