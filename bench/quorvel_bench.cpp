@@ -227,8 +227,8 @@ int main(int argc, char** argv)
     double fullCpu = 0.0, growth = 0.0;
     if (!wanted("sniffer_window_cpu_percent") && !wanted("sniffer_window_rss_growth_mb_per_min")) {
     } else if (SnifferWindowCpuAndGrowth(folder.path(), 60, &value, &fullCpu, &growth)) {
-        std::printf("sniffer_window_cpu_percent %.2f %% (%.2f %% once the panes were full)\n", value,
-                    fullCpu);
+        std::printf("sniffer_window_cpu_percent %.2f %% (%.2f %% once the panes were full; %s)\n", value,
+                    fullCpu, BenchWindowConditions().c_str());
         std::printf("sniffer_window_rss_growth_mb_per_min %.2f MB/min\n", growth);
     } else {
         ++failures, std::fprintf(stderr, "quorvel-bench: sniffer window figures not measured\n");
